@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/KorError.h"
+
+#include <exception>
+#include <utility>
+
+// The one place that turns an escaped error into the suite's message box.
+namespace ErrorGuard {
+/// "Error:" + CR + "(" + class + ") " + message.
+QString text(const KorError &error);
+/// Shows `error` through the Prompter.
+void report(const KorError &error);
+/// Reports the exception in flight; call only inside a catch block.
+void reportCurrent() noexcept;
+
+/// Runs `body`; an error it raises is reported and does not propagate.
+template <typename Body> void run(Body &&body) noexcept
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (...) {
+        reportCurrent();
+    }
+}
+
+/// Wraps a slot body so that Qt's frames never see an exception:
+/// connect(button, &QPushButton::clicked, this, ErrorGuard::guarded([this] { ... }));
+template <typename Body> auto guarded(Body body)
+{
+    return [body = std::move(body)](auto &&...args) {
+        run([&] { body(std::forward<decltype(args)>(args)...); });
+    };
+}
+} // namespace ErrorGuard
