@@ -11,7 +11,10 @@ QString text(const KorError &error)
     return QStringLiteral("Error:\r(%1) %2").arg(error.className(), error.message());
 }
 
-void report(const KorError &error) { Prompter::instance().message(text(error)); }
+void report(const KorError &error)
+{
+    Prompter::instance().message(text(error));
+}
 
 void reportCurrent() noexcept
 {

@@ -3,6 +3,7 @@
 #include "common/KorError.h"
 
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 // The one place that turns an escaped error into the suite's message box.
@@ -26,10 +27,16 @@ template <typename Body> void run(Body &&body) noexcept
 
 /// Wraps a slot body so that Qt's frames never see an exception:
 /// connect(button, &QPushButton::clicked, this, ErrorGuard::guarded([this] { ... }));
+/// The body takes all of the signal's arguments or none.
 template <typename Body> auto guarded(Body body)
 {
     return [body = std::move(body)](auto &&...args) {
-        run([&] { body(std::forward<decltype(args)>(args)...); });
+        run([&] {
+            if constexpr (std::is_invocable_v<const Body &, decltype(args)...>)
+                body(std::forward<decltype(args)>(args)...);
+            else
+                body();
+        });
     };
 }
 } // namespace ErrorGuard

@@ -124,9 +124,13 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path) : m_path(std::move(path))
+{}
 
-bool IniFile::exists() const { return QFileInfo(m_path).isFile(); }
+bool IniFile::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
 
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const

@@ -2,7 +2,8 @@
 
 #include "common/ErrorGuard.h"
 
-KorApplication::KorApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+KorApplication::KorApplication(int &argc, char **argv) : QApplication(argc, argv)
+{}
 
 bool KorApplication::notify(QObject *receiver, QEvent *event)
 {

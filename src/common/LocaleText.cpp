@@ -91,9 +91,9 @@ QString general(long double value, int digits)
 {
     if (value == 0 || !std::isfinite(value))
         return std::isnan(value) ? QStringLiteral("NAN")
-               : value == 0       ? QStringLiteral("0")
-               : value > 0        ? QStringLiteral("INF")
-                                  : QStringLiteral("-INF");
+               : value == 0      ? QStringLiteral("0")
+               : value > 0       ? QStringLiteral("INF")
+                                 : QStringLiteral("-INF");
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*Le", digits - 1, value);
     // buffer: [-]d.ddddde[+-]xx
@@ -126,9 +126,21 @@ QString general(long double value, int digits)
 
 QString number(long double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(static_cast<double>(value), 'f', 2);
+    // Grouped by hand: Qt's own grouping of es_ES skips four-digit numbers and misplaces the
+    // first separator of larger ones.
+    const QLocale locale;
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%.2Lf", value);
+    QString digits = QString::fromLatin1(buffer);
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative)
+        digits.remove(0, 1);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = digits.left(point);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, locale.groupSeparator());
+    return (negative ? QStringLiteral("-") : QString()) + whole + locale.decimalPoint() +
+           digits.mid(point + 1);
 }
 
 QString shortDateFormat()
@@ -143,7 +155,10 @@ QString shortDateFormat()
     return format;
 }
 
-QString shortDate(const QDate &date) { return date.toString(shortDateFormat()); }
+QString shortDate(const QDate &date)
+{
+    return date.toString(shortDateFormat());
+}
 
 QDate toDate(const QString &text)
 {
@@ -164,8 +179,12 @@ QDate toDate(const QString &text)
     for (int i = 0; i < 3; ++i) {
         const int field = match.captured(i + 1).toInt();
         switch (order[i].toLatin1()) {
-        case 'd': day = field; break;
-        case 'M': month = field; break;
+        case 'd':
+            day = field;
+            break;
+        case 'M':
+            month = field;
+            break;
         default:
             year = match.captured(i + 1).size() <= 2 ? 2000 + field : field;
         }
@@ -176,6 +195,9 @@ QDate toDate(const QString &text)
     return date;
 }
 
-QString longTime(const QTime &time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+QString longTime(const QTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
 
 } // namespace LocaleText

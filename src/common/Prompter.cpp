@@ -14,4 +14,7 @@ Prompter &Prompter::instance()
     return qtPrompter;
 }
 
-void Prompter::install(Prompter *prompter) { installed = prompter; }
+void Prompter::install(Prompter *prompter)
+{
+    installed = prompter;
+}

@@ -19,7 +19,8 @@ public:
     virtual bool askYesNo(const QString &text) = 0;
     /// One-line input dialog; nullopt when cancelled. `hidden` masks the typed characters.
     virtual std::optional<QString> input(const QString &caption, const QString &prompt,
-                                         const QString &initial = QString(), bool hidden = false) = 0;
+                                         const QString &initial = QString(),
+                                         bool hidden = false) = 0;
     /// File-open dialog; empty when cancelled. `filter` uses Qt's "Name (*.ext)" form.
     virtual QString openFileName(const QString &caption, const QString &folder,
                                  const QString &filter = QString()) = 0;

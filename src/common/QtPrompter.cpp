@@ -6,7 +6,10 @@
 #include <QMessageBox>
 
 namespace {
-QWidget *dialogParent() { return QApplication::activeWindow(); }
+QWidget *dialogParent()
+{
+    return QApplication::activeWindow();
+}
 } // namespace
 
 QString QtPrompter::displayText(const QString &text)

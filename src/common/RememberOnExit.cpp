@@ -8,15 +8,17 @@ namespace {
 const QString FlagKey = QStringLiteral("recuerda");
 }
 
-RememberOnExit::RememberOnExit(QString section) : m_section(std::move(section)) {}
+RememberOnExit::RememberOnExit(QString section) : m_section(std::move(section))
+{}
 
 QString RememberOnExit::explanation()
 {
     const QString first = SettingsLocation::firstCandidate();
-    return QStringLiteral("Todos los datos se guardarán en el archivo: \"korvanix.kvo\" en la misma "
-                          "carpeta donde estes ejecutando Korvanix.\r\nSi te molesta el archivo "
-                          "ahí, simplemente muévelo a %1, y desde ese momento Korvanix grabara los "
-                          "datos en \"%2\"")
+    return QStringLiteral(
+               "Todos los datos se guardarán en el archivo: \"korvanix.kvo\" en la misma "
+               "carpeta donde estes ejecutando Korvanix.\r\nSi te molesta el archivo "
+               "ahí, simplemente muévelo a %1, y desde ese momento Korvanix grabara los "
+               "datos en \"%2\"")
         .arg(SettingsLocation::folderOf(first), first);
 }
 

@@ -23,6 +23,9 @@ QString secondCandidate()
     return QDir::cleanPath(QCoreApplication::applicationDirPath()) + QLatin1Char('/') + FileName;
 }
 
-QString folderOf(const QString &candidate) { return QFileInfo(candidate).absolutePath(); }
+QString folderOf(const QString &candidate)
+{
+    return QFileInfo(candidate).absolutePath();
+}
 
 } // namespace SettingsLocation

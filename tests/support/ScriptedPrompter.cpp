@@ -1,10 +1,19 @@
 #include "ScriptedPrompter.h"
 
-ScriptedPrompter::ScriptedPrompter() { Prompter::install(this); }
+ScriptedPrompter::ScriptedPrompter()
+{
+    Prompter::install(this);
+}
 
-ScriptedPrompter::~ScriptedPrompter() { Prompter::install(nullptr); }
+ScriptedPrompter::~ScriptedPrompter()
+{
+    Prompter::install(nullptr);
+}
 
-void ScriptedPrompter::message(const QString &text) { messages.append(text); }
+void ScriptedPrompter::message(const QString &text)
+{
+    messages.append(text);
+}
 
 bool ScriptedPrompter::askYesNo(const QString &text)
 {

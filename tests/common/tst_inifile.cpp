@@ -1,0 +1,179 @@
+#include "common/IniFile.h"
+#include "common/KorError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString pathWith(const QByteArray &content)
+    {
+        static int n = 0;
+        const QString path = m_dir.filePath(QStringLiteral("f%1.kvo").arg(++n));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write fixture");
+        return path;
+    }
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void reads_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        const QByteArray ini =
+            "[Cobrix]\r\nNombre=Ana\r\nCiudad = M\xe1laga \r\n\r\n[Otro]\r\nx=1\r\n";
+        QTest::newRow("plain") << ini << "Cobrix"
+                               << "Nombre"
+                               << "Ana";
+        QTest::newRow("names ignore case") << ini << "cOBRIX"
+                                           << "NOMBRE"
+                                           << "Ana";
+        QTest::newRow("value trimmed, cp1252") << ini << "Cobrix"
+                                               << "ciudad"
+                                               << "Málaga";
+        QTest::newRow("missing key") << ini << "Cobrix"
+                                     << "x"
+                                     << "def";
+        QTest::newRow("missing section") << ini << "Nada"
+                                         << "Nombre"
+                                         << "def";
+        QTest::newRow("key of next section") << ini << "Otro"
+                                             << "x"
+                                             << "1";
+        QTest::newRow("LF only") << QByteArray("[s]\nk=v\n") << "s"
+                                 << "k"
+                                 << "v";
+        QTest::newRow("empty value") << QByteArray("[s]\r\nk=\r\n") << "s"
+                                     << "k"
+                                     << "";
+    }
+
+    void reads()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QCOMPARE(IniFile(pathWith(content)).readString(section, key, QStringLiteral("def")),
+                 expected);
+    }
+
+    void missingFileReadsDefaults()
+    {
+        const IniFile ini(m_dir.filePath(QStringLiteral("none.kvo")));
+        QVERIFY(!ini.exists());
+        QCOMPARE(ini.readString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")),
+                 QStringLiteral("d"));
+        QCOMPARE(ini.readBool(QStringLiteral("s"), QStringLiteral("k"), true), true);
+    }
+
+    void booleans_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("defaultValue");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("1") << QByteArray("1") << false << true;
+        QTest::newRow("0") << QByteArray("0") << true << false;
+        QTest::newRow("non-zero") << QByteArray("-7") << false << true;
+        QTest::newRow("not a number keeps default") << QByteArray("si") << true << true;
+        QTest::newRow("not a number keeps default false") << QByteArray("true") << false << false;
+        QTest::newRow("empty keeps default") << QByteArray("") << true << true;
+    }
+
+    void booleans()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, defaultValue);
+        QFETCH(bool, expected);
+        const IniFile ini(pathWith("[s]\r\nb=" + value + "\r\n"));
+        QCOMPARE(ini.readBool(QStringLiteral("S"), QStringLiteral("B"), defaultValue), expected);
+    }
+
+    void writeKeepsOtherLinesByteForByte()
+    {
+        const QByteArray before = "; comment\r\n[Cobrix]\r\nNombre=Ana\r\nweird line\r\n"
+                                  "numfac=7\r\n\r\n[Postil_smtp]\r\nhost=x\r\n";
+        const QString path = pathWith(before);
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("cobrix"), QStringLiteral("NUMFAC"), QStringLiteral("8"));
+        QCOMPARE(bytesOf(path), QByteArray("; comment\r\n[Cobrix]\r\nNombre=Ana\r\nweird line\r\n"
+                                           "NUMFAC=8\r\n\r\n[Postil_smtp]\r\nhost=x\r\n"));
+    }
+
+    void writeAddsKeyAtEndOfSection()
+    {
+        const QString path = pathWith("[a]\r\nx=1\r\n\r\n[b]\r\ny=2");
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("3"));
+        ini.writeString(QStringLiteral("b"), QStringLiteral("w"), QStringLiteral("4"));
+        QCOMPARE(bytesOf(path), QByteArray("[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\ny=2\r\nw=4"));
+    }
+
+    void firstWriteCreatesFileAndSection()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("new.kvo"));
+        IniFile ini(path);
+        ini.writeBool(QStringLiteral("Cobrix"), QStringLiteral("recuerda"), true);
+        ini.writeString(QStringLiteral("Postil_smtp"), QStringLiteral("host"), QStringLiteral("€"));
+        QCOMPARE(bytesOf(path),
+                 QByteArray("[Cobrix]\r\nrecuerda=1\r\n\r\n[Postil_smtp]\r\nhost=\x80\r\n"));
+        QCOMPARE(ini.readString(QStringLiteral("postil_smtp"), QStringLiteral("HOST")),
+                 QStringLiteral("€"));
+        QVERIFY(ini.readBool(QStringLiteral("Cobrix"), QStringLiteral("recuerda"), false));
+    }
+
+    void refusedWriteRaisesAndKeepsFile()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("korvanix.kvo"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[s]\r\nk=old\r\n");
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        IniFile ini(path);
+        try {
+            ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("new"));
+            QFAIL("no error raised");
+        } catch (const IniError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Unable to write to ") + path);
+        }
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(bytesOf(path), QByteArray("[s]\r\nk=old\r\n"));
+    }
+
+    void writeUnderARegularFileRaises()
+    {
+        // Refused for root too, unlike a read-only folder.
+        const QString path = pathWith("x") + QStringLiteral("/korvanix.kvo");
+        IniFile ini(path);
+        QVERIFY_THROWS_EXCEPTION(IniError,
+                                 ini.writeBool(QStringLiteral("s"), QStringLiteral("k"), true));
+        QVERIFY(!ini.exists());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
