@@ -1,0 +1,6 @@
+#include "calculators/Clock.h"
+
+QDate SystemClock::today() const
+{
+    return QDate::currentDate();
+}

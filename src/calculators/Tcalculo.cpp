@@ -1,0 +1,226 @@
+#include "calculators/Tcalculo.h"
+
+#include "calculators/AgeCalculator.h"
+#include "calculators/BankCheckDigits.h"
+#include "calculators/Clock.h"
+#include "calculators/DateAfterPeriod.h"
+#include "calculators/DayOfYear.h"
+#include "calculators/DniLetter.h"
+#include "calculators/SocialSecurityNumber.h"
+#include "common/ErrorGuard.h"
+#include "common/LocaleText.h"
+#include "common/Prompter.h"
+#include "common/ToolHost.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor accent(37, 53, 94);
+
+const Clock &systemClock()
+{
+    static const SystemClock clock;
+    return clock;
+}
+
+} // namespace
+
+Tcalculo::Tcalculo(ToolHost &host, QWidget *owner) : Tcalculo(host, systemClock(), owner)
+{}
+
+// Nothing of the shell is needed: the calculators neither store settings nor show help.
+Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget *owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowCloseButtonHint),
+      m_clock(clock)
+{
+    setObjectName(QStringLiteral("Tcalculo"));
+    setWindowTitle(QStringLiteral("Numerix 1.2"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    // Age: the one box drawn in the accent colour, hence its white caption.
+    auto *ageBox = new QGroupBox(QStringLiteral(" Calcula edad por fecha nacimiento "), this);
+    QPalette accentPalette = ageBox->palette();
+    accentPalette.setColor(QPalette::Window, accent);
+    accentPalette.setColor(QPalette::WindowText, Qt::white);
+    ageBox->setPalette(accentPalette);
+    ageBox->setAutoFillBackground(true);
+    auto *ageLayout = new QHBoxLayout(ageBox);
+    edadd = addEdit(ageBox, QStringLiteral("edadd"), QStringLiteral("07/09/1969"));
+    SpeedButton7 = addButton(ageBox, QStringLiteral("SpeedButton7"), QStringLiteral("Calcular"),
+                             &Tcalculo::SpeedButton7Click);
+    ageLayout->addWidget(edadd);
+    ageLayout->addWidget(SpeedButton7);
+
+    auto *periodBox = new QGroupBox(QStringLiteral(" Calcula Fecha "), this);
+    auto *periodLayout = new QGridLayout(periodBox);
+    carcel1 = addEdit(periodBox, QStringLiteral("carcel1"), QStringLiteral("100"));
+    carcel2 = addEdit(periodBox, QStringLiteral("carcel2"), QStringLiteral("33"));
+    carcel3 = addEdit(periodBox, QStringLiteral("carcel3"), QStringLiteral("2"));
+    SpeedButton6 = addButton(periodBox, QStringLiteral("SpeedButton6"), QStringLiteral("Calcular"),
+                             &Tcalculo::SpeedButton6Click);
+    periodLayout->addWidget(new QLabel(QStringLiteral("Años:"), periodBox), 0, 0);
+    periodLayout->addWidget(new QLabel(QStringLiteral("Meses:"), periodBox), 0, 1);
+    periodLayout->addWidget(new QLabel(QStringLiteral("Días:"), periodBox), 0, 2);
+    periodLayout->addWidget(carcel1, 1, 0);
+    periodLayout->addWidget(carcel2, 1, 1);
+    periodLayout->addWidget(carcel3, 1, 2);
+    periodLayout->addWidget(SpeedButton6, 1, 3);
+    auto *todayCaption = new QLabel(QStringLiteral("Hoy es:"), periodBox);
+    QFont bold = todayCaption->font();
+    bold.setBold(true);
+    todayCaption->setFont(bold);
+    Label14 = new QLabel(QString(), periodBox);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    Label14->setAccessibleName(QStringLiteral("Label14"));
+    periodLayout->addWidget(todayCaption, 2, 0);
+    periodLayout->addWidget(Label14, 2, 1, 1, 2);
+
+    auto *julianBox = new QGroupBox(QStringLiteral(" Fecha Juliana "), this);
+    auto *julianLayout = new QHBoxLayout(julianBox);
+    FlatEdit4 = addEdit(julianBox, QStringLiteral("FlatEdit4"), QStringLiteral("14/09/2007"));
+    SpeedButton3 = addButton(julianBox, QStringLiteral("SpeedButton3"), QStringLiteral("Calcular"),
+                             &Tcalculo::SpeedButton3Click);
+    SpeedButton4 = addButton(julianBox, QStringLiteral("SpeedButton4"), QStringLiteral("?"),
+                             &Tcalculo::SpeedButton4Click);
+    SpeedButton4->setFixedWidth(SpeedButton4->fontMetrics().height() * 2);
+    julianLayout->addWidget(FlatEdit4);
+    julianLayout->addWidget(SpeedButton3);
+    julianLayout->addWidget(SpeedButton4);
+
+    auto *dniBox = new QGroupBox(QStringLiteral(" Calcula letra del DNI "), this);
+    auto *dniLayout = new QHBoxLayout(dniBox);
+    dni = addEdit(dniBox, QStringLiteral("dni"), QStringLiteral("12345678"));
+    SpeedButton2 = addButton(dniBox, QStringLiteral("SpeedButton2"), QStringLiteral("Calcular"),
+                             &Tcalculo::SpeedButton2Click);
+    dniLayout->addWidget(dni);
+    dniLayout->addWidget(SpeedButton2);
+
+    auto *bankBox = new QGroupBox(QStringLiteral(" Calcula el DC de la cuenta bancaria "), this);
+    auto *bankLayout = new QGridLayout(bankBox);
+    banco1 = addEdit(bankBox, QStringLiteral("banco1"), QStringLiteral("12345678"));
+    banco2 = addEdit(bankBox, QStringLiteral("banco2"), QStringLiteral("1234567890"));
+    SpeedButton5 = addButton(bankBox, QStringLiteral("SpeedButton5"), QStringLiteral("Calcular"),
+                             &Tcalculo::SpeedButton5Click);
+    bankLayout->addWidget(new QLabel(QStringLiteral("Entidad/oficina:"), bankBox), 0, 0);
+    bankLayout->addWidget(new QLabel(QStringLiteral("Cuenta:"), bankBox), 0, 1);
+    bankLayout->addWidget(banco1, 1, 0);
+    bankLayout->addWidget(banco2, 1, 1);
+    bankLayout->addWidget(SpeedButton5, 1, 2);
+
+    auto *socialBox = new QGroupBox(QStringLiteral(" Número de la seguridad social "), this);
+    auto *socialLayout = new QGridLayout(socialBox);
+    FlatEdit1 = addEdit(socialBox, QStringLiteral("FlatEdit1"), QStringLiteral("28/1234567/42"));
+    SpeedButton8 = addButton(socialBox, QStringLiteral("SpeedButton8"), QStringLiteral("Verificar"),
+                             &Tcalculo::SpeedButton8Click);
+    Label4 = new QLabel(QStringLiteral("(Tipo: 28/1234567/40  ó  28/12345678/40)"), socialBox);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    socialLayout->addWidget(FlatEdit1, 0, 0);
+    socialLayout->addWidget(SpeedButton8, 0, 1);
+    socialLayout->addWidget(Label4, 1, 0, 1, 2);
+
+    Label1 = new QLabel(QStringLiteral("Korvanix"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QPalette accentText = Label1->palette();
+    accentText.setColor(QPalette::WindowText, accent);
+    Label1->setPalette(accentText);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(ageBox, 0, 0);
+    layout->addWidget(periodBox, 0, 1);
+    layout->addWidget(julianBox, 1, 0);
+    layout->addWidget(dniBox, 1, 1);
+    layout->addWidget(Label1, 2, 0, 1, 2);
+    layout->addWidget(bankBox, 3, 0);
+    layout->addWidget(socialBox, 3, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    FormCreate();
+    centreOnDesktop();
+}
+
+QLineEdit *Tcalculo::addEdit(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setAccessibleName(name);
+    // The boxes are reached with the mouse only, never with Tab.
+    edit->setFocusPolicy(Qt::ClickFocus);
+    return edit;
+}
+
+QPushButton *Tcalculo::addButton(QWidget *parent, const QString &name, const QString &caption,
+                                 void (Tcalculo::*handler)())
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this, handler] { (this->*handler)(); }));
+    return button;
+}
+
+void Tcalculo::centreOnDesktop()
+{
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = rect();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void Tcalculo::FormCreate()
+{
+    Label14->setText(LocaleText::shortDate(m_clock.today()));
+}
+
+void Tcalculo::SpeedButton7Click()
+{
+    Prompter::instance().message(AgeCalculator::answer(edadd->text(), m_clock.today()));
+}
+
+void Tcalculo::SpeedButton6Click()
+{
+    Prompter::instance().message(DateAfterPeriod::answer(carcel1->text(), carcel2->text(),
+                                                         carcel3->text(), m_clock.today()));
+}
+
+void Tcalculo::SpeedButton3Click()
+{
+    Prompter::instance().message(DayOfYear::answer(FlatEdit4->text()));
+}
+
+void Tcalculo::SpeedButton4Click()
+{
+    Prompter::instance().message(
+        QStringLiteral("La fecha juliana corresponde al número de día del año"));
+}
+
+void Tcalculo::SpeedButton2Click()
+{
+    Prompter::instance().message(DniLetter::answer(dni->text()));
+}
+
+void Tcalculo::SpeedButton5Click()
+{
+    Prompter::instance().message(BankCheckDigits::answer(banco1->text(), banco2->text()));
+}
+
+void Tcalculo::SpeedButton8Click()
+{
+    Prompter::instance().message(SocialSecurityNumber::answer(FlatEdit1->text()));
+}

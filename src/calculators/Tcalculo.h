@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+class Clock;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ToolHost;
+
+// Numerix: six small calculators, each answering in a message box. Nothing is stored.
+class Tcalculo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Tcalculo(ToolHost &host, QWidget *owner = nullptr);
+    /// `clock` supplies today's date and must outlive the window.
+    Tcalculo(ToolHost &host, const Clock &clock, QWidget *owner = nullptr);
+
+private:
+    void FormCreate();
+    void SpeedButton7Click();
+    void SpeedButton6Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton2Click();
+    void SpeedButton5Click();
+    void SpeedButton8Click();
+
+    QLineEdit *addEdit(QWidget *parent, const QString &name, const QString &text);
+    QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption,
+                           void (Tcalculo::*handler)());
+    void centreOnDesktop();
+
+    const Clock &m_clock;
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *edadd = nullptr;
+    QPushButton *SpeedButton7 = nullptr;
+    QLineEdit *carcel1 = nullptr;
+    QLineEdit *carcel2 = nullptr;
+    QLineEdit *carcel3 = nullptr;
+    QLabel *Label14 = nullptr;
+    QPushButton *SpeedButton6 = nullptr;
+    QLineEdit *FlatEdit4 = nullptr;
+    QPushButton *SpeedButton3 = nullptr;
+    QPushButton *SpeedButton4 = nullptr;
+    QLineEdit *dni = nullptr;
+    QPushButton *SpeedButton2 = nullptr;
+    QLineEdit *banco1 = nullptr;
+    QLineEdit *banco2 = nullptr;
+    QPushButton *SpeedButton5 = nullptr;
+    QLineEdit *FlatEdit1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QPushButton *SpeedButton8 = nullptr;
+};

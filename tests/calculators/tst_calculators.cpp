@@ -1,0 +1,431 @@
+#include "calculators/AgeCalculator.h"
+#include "calculators/BankCheckDigits.h"
+#include "calculators/Clock.h"
+#include "calculators/DateAfterPeriod.h"
+#include "calculators/DayOfYear.h"
+#include "calculators/DniLetter.h"
+#include "calculators/SocialSecurityNumber.h"
+#include "calculators/Tcalculo.h"
+#include "common/KorError.h"
+
+#include "FakeToolHost.h"
+#include "ScriptedPrompter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+class FixedClock : public Clock
+{
+public:
+    explicit FixedClock(QDate day) : m_day(day) {}
+    QDate today() const override { return m_day; }
+
+private:
+    QDate m_day;
+};
+
+QDate d(const char *text)
+{
+    return QDate::fromString(QString::fromLatin1(text), "dd/MM/yyyy");
+}
+
+const QString badDateAge =
+    QStringLiteral("Fecha mal introducida, ha de ser en el formato dd/mm/aaaa");
+const QString badDateJulian =
+    QStringLiteral("Fecha mal introducida, tiene que ser en el formato dd/mm/aaaa");
+const QString dateEncode = QStringLiteral("Invalid argument to date encode");
+
+QString notInteger(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+// The text of the error `body` raises, or "" when it raises none.
+template <typename Body> QString errorOf(Body body)
+{
+    try {
+        body();
+    } catch (const ConvertError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestCalculators : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    void age_data();
+    void age();
+    void dateAfterPeriod_data();
+    void dateAfterPeriod();
+    void dateAfterPeriodErrors_data();
+    void dateAfterPeriodErrors();
+    void dayOfYear_data();
+    void dayOfYear();
+    void dniLetter_data();
+    void dniLetter();
+    void bankCheckDigits_data();
+    void bankCheckDigits();
+    void socialSecurity_data();
+    void socialSecurity();
+
+    void windowControls();
+    void windowMessages_data();
+    void windowMessages();
+};
+
+void TestCalculators::age_data()
+{
+    QTest::addColumn<QString>("birth");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("day before birthday") << "07/09/1969" << d("06/09/2009") << "Tienes 39 años";
+    QTest::newRow("on the birthday") << "07/09/1969" << d("07/09/2009") << "Tienes 40 años";
+    QTest::newRow("earlier month, later day")
+        << "07/09/1969" << d("30/08/2009") << "Tienes 39 años";
+    QTest::newRow("leap birthday, 28 Feb") << "29/02/2000" << d("28/02/2001") << "Tienes 0 años";
+    QTest::newRow("leap birthday, 1 Mar") << "29/02/2000" << d("01/03/2001") << "Tienes 1 años";
+    QTest::newRow("impossible date") << "31/02/2009" << d("07/09/2009") << badDateAge;
+    QTest::newRow("not a date") << "ayer" << d("07/09/2009") << badDateAge;
+    QTest::newRow("empty") << "" << d("07/09/2009") << badDateAge;
+}
+
+void TestCalculators::age()
+{
+    QFETCH(QString, birth);
+    QFETCH(QDate, today);
+    QFETCH(QString, expected);
+    QCOMPARE(AgeCalculator::answer(birth, today), expected);
+}
+
+void TestCalculators::dateAfterPeriod_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("years");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("100 y 33 m 2 d") << d("05/11/2009") << 100 << 33 << 2 << d("07/08/2112");
+    QTest::newRow("two months back") << d("15/03/2010") << 0 << -2 << 0 << d("15/01/2010");
+    QTest::newRow("31 Jan + 1 month") << d("31/01/2010") << 0 << 1 << 0 << d("03/03/2010");
+    QTest::newRow("31 Jan + 1 month, leap") << d("31/01/2012") << 0 << 1 << 0 << d("02/03/2012");
+    QTest::newRow("to January of the next year")
+        << d("10/12/2009") << 0 << 1 << 0 << d("10/01/2010");
+    QTest::newRow("back through years") << d("10/03/2010") << 0 << -15 << 0 << d("10/12/2008");
+    QTest::newRow("multiple of 12 back") << d("10/01/2010") << 1 << -24 << 0 << d("10/01/2009");
+    QTest::newRow("negative days over new year")
+        << d("02/01/2010") << 0 << 0 << -3 << d("30/12/2009");
+    QTest::newRow("nothing") << d("05/11/2009") << 0 << 0 << 0 << d("05/11/2009");
+    QTest::newRow("last possible day") << d("01/12/9999") << 0 << 0 << 30 << d("31/12/9999");
+    QTest::newRow("first possible day") << d("31/01/0001") << 0 << 0 << -30 << d("01/01/0001");
+}
+
+void TestCalculators::dateAfterPeriod()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, years);
+    QFETCH(int, months);
+    QFETCH(int, days);
+    QFETCH(QDate, expected);
+    QCOMPARE(DateAfterPeriod::after(today, years, months, days), expected);
+    QCOMPARE(DateAfterPeriod::answer(QString::number(years), QString::number(months),
+                                     QString::number(days), today),
+             "Transcurrido ese tiempo, estaremos a: " + expected.toString("dd/MM/yyyy"));
+}
+
+void TestCalculators::dateAfterPeriodErrors_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("months");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("year 10000") << d("05/11/2009") << "7991"
+                                << "0"
+                                << "0" << dateEncode;
+    QTest::newRow("year 10000 by months") << d("05/11/2009") << "7990"
+                                          << "2"
+                                          << "0" << dateEncode;
+    QTest::newRow("year 0") << d("05/11/2009") << "-2009"
+                            << "0"
+                            << "0" << dateEncode;
+    QTest::newRow("year 0 by months") << d("05/01/0001") << "0"
+                                      << "-1"
+                                      << "0" << dateEncode;
+    QTest::newRow("largest month count") << d("05/11/2009") << "0"
+                                         << "2147483647"
+                                         << "0" << dateEncode;
+    QTest::newRow("smallest year count") << d("05/11/2009") << "-2147483648"
+                                         << "0"
+                                         << "0" << dateEncode;
+    QTest::newRow("days past year 9999") << d("31/12/9999") << "0"
+                                         << "0"
+                                         << "1" << dateEncode;
+    QTest::newRow("days before year 1") << d("01/01/0001") << "0"
+                                        << "0"
+                                        << "-1" << dateEncode;
+    QTest::newRow("huge day count") << d("05/11/2009") << "0"
+                                    << "0"
+                                    << "2147483647" << dateEncode;
+    QTest::newRow("years not a number") << d("05/11/2009") << "cien"
+                                        << "0"
+                                        << "0" << notInteger("cien");
+    QTest::newRow("months decimal") << d("05/11/2009") << "1"
+                                    << "1,5"
+                                    << "0" << notInteger("1,5");
+    QTest::newRow("days empty") << d("05/11/2009") << "1"
+                                << "1"
+                                << "" << notInteger("");
+    QTest::newRow("beyond 32 bits") << d("05/11/2009") << "0"
+                                    << "0"
+                                    << "2147483648" << notInteger("2147483648");
+}
+
+void TestCalculators::dateAfterPeriodErrors()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, years);
+    QFETCH(QString, months);
+    QFETCH(QString, days);
+    QFETCH(QString, expected);
+    QCOMPARE(errorOf([&] { DateAfterPeriod::answer(years, months, days, today); }), expected);
+}
+
+void TestCalculators::dayOfYear_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("14 Sep 2007") << "14/09/2007"
+                                 << "Día del año: 257";
+    QTest::newRow("31 Dec of a leap year") << "31/12/2008"
+                                           << "Día del año: 366";
+    QTest::newRow("31 Dec of a common year") << "31/12/2009"
+                                             << "Día del año: 365";
+    QTest::newRow("1 Jan") << "01/01/2009"
+                           << "Día del año: 1";
+    QTest::newRow("29 Feb") << "29/02/2008"
+                            << "Día del año: 60";
+    QTest::newRow("impossible date") << "31/02/2009" << badDateJulian;
+    QTest::newRow("not a date") << "14-septiembre" << badDateJulian;
+}
+
+void TestCalculators::dayOfYear()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, expected);
+    QCOMPARE(DayOfYear::answer(date), expected);
+}
+
+void TestCalculators::dniLetter_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("12345678") << "12345678"
+                              << "La letra del DNI: Z";
+    QTest::newRow("0") << "0"
+                       << "La letra del DNI: T";
+    QTest::newRow("23") << "23"
+                        << "La letra del DNI: T";
+    QTest::newRow("22") << "22"
+                        << "La letra del DNI: E";
+    QTest::newRow("1") << "1"
+                       << "La letra del DNI: R";
+    QTest::newRow("negative") << "-1"
+                              << "La letra del DNI: T";
+    QTest::newRow("negative multiple of 23") << "-46"
+                                             << "La letra del DNI: T";
+    QTest::newRow("largest 32-bit") << "2147483647"
+                                    << "La letra del DNI: M";
+    QTest::newRow("beyond 32 bits") << "2147483648" << notInteger("2147483648");
+    QTest::newRow("with letter") << "12345678Z" << notInteger("12345678Z");
+    QTest::newRow("empty") << "" << notInteger("");
+}
+
+void TestCalculators::dniLetter()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, expected);
+    QString answer;
+    const QString error = errorOf([&] { answer = DniLetter::answer(number); });
+    QCOMPARE(error.isEmpty() ? answer : error, expected);
+}
+
+void TestCalculators::bankCheckDigits_data()
+{
+    QTest::addColumn<QString>("entityOffice");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("0 and 6 show as 6") << "12345678"
+                                       << "1234567890"
+                                       << "El dígito de control es el: 6";
+    QTest::newRow("both digits") << "21000418"
+                                 << "0200051332"
+                                 << "El dígito de control es el: 45";
+    QTest::newRow("11 maps to 0") << "00000000"
+                                  << "0000000000"
+                                  << "El dígito de control es el: 0";
+    QTest::newRow("10 maps to 1") << "00000002"
+                                  << "0000000003"
+                                  << "El dígito de control es el: 14";
+    QTest::newRow("extra characters ignored") << "12345678-xx"
+                                              << "1234567890 x"
+                                              << "El dígito de control es el: 6";
+    QTest::newRow("letter in entity") << "1234567a"
+                                      << "1234567890" << notInteger("a");
+    QTest::newRow("blank in account") << "12345678"
+                                      << "12345 7890" << notInteger(" ");
+    QTest::newRow("short entity") << "1234567"
+                                  << "1234567890" << notInteger("");
+    QTest::newRow("short account") << "12345678"
+                                   << "123456789" << notInteger("");
+}
+
+void TestCalculators::bankCheckDigits()
+{
+    QFETCH(QString, entityOffice);
+    QFETCH(QString, account);
+    QFETCH(QString, expected);
+    QString answer;
+    const QString error = errorOf([&] { answer = BankCheckDigits::answer(entityOffice, account); });
+    QCOMPARE(error.isEmpty() ? answer : error, expected);
+}
+
+void TestCalculators::socialSecurity_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("11 digits, valid") << "28/1234567/42" << true;
+    QTest::newRow("12 digits beyond 32 bits, valid") << "28/12345678/40" << true;
+    QTest::newRow("11 digits, wrong control") << "28/1234567/40" << false;
+    QTest::newRow("10 digits passing the check") << "28/123456/52" << false;
+    QTest::newRow("13 digits passing the check") << "28/123456789/21" << false;
+    QTest::newRow("grouping ignored") << " 2812 34 5674 2x" << true;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestCalculators::socialSecurity()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, valid);
+    QCOMPARE(SocialSecurityNumber::answer(number), valid ? "Válido" : "No Válido");
+}
+
+void TestCalculators::windowControls()
+{
+    FakeToolHost host;
+    const FixedClock clock(d("05/11/2009"));
+    Tcalculo window(host, clock);
+    QCOMPARE(window.objectName(), "Tcalculo");
+    QCOMPARE(window.windowTitle(), "Numerix 1.2");
+    QVERIFY(window.isWindow());
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.findChild<QLabel *>("Label14")->text(), "05/11/2009");
+    QCOMPARE(window.findChild<QLabel *>("Label1")->text(), "Korvanix");
+    QStringList names;
+    for (const QLineEdit *edit : window.findChildren<QLineEdit *>()) {
+        names.append(edit->objectName());
+        QCOMPARE(edit->accessibleName(), edit->objectName());
+        QVERIFY2(!(edit->focusPolicy() & Qt::TabFocus), qPrintable(edit->objectName()));
+    }
+    names.sort();
+    QCOMPARE(names, QStringList({"FlatEdit1", "FlatEdit4", "banco1", "banco2", "carcel1", "carcel2",
+                                 "carcel3", "dni", "edadd"}));
+}
+
+void TestCalculators::windowMessages_data()
+{
+    // An empty edit name clicks the button on the initial texts.
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("age") << ""
+                         << ""
+                         << "SpeedButton7"
+                         << "Tienes 40 años";
+    QTest::newRow("age, bad date") << "edadd"
+                                   << "31/02/2009"
+                                   << "SpeedButton7" << badDateAge;
+    QTest::newRow("period") << ""
+                            << ""
+                            << "SpeedButton6"
+                            << "Transcurrido ese tiempo, estaremos a: 07/08/2112";
+    QTest::newRow("period, bad months")
+        << "carcel2"
+        << "x"
+        << "SpeedButton6"
+        << "Error:\r(ConvertError) 'x' is not a valid integer value";
+    QTest::newRow("period, out of range") << "carcel1"
+                                          << "9000"
+                                          << "SpeedButton6"
+                                          << "Error:\r(ConvertError) " + dateEncode;
+    QTest::newRow("julian") << ""
+                            << ""
+                            << "SpeedButton3"
+                            << "Día del año: 257";
+    QTest::newRow("julian, bad date") << "FlatEdit4"
+                                      << "31/02/2009"
+                                      << "SpeedButton3" << badDateJulian;
+    QTest::newRow("julian help") << ""
+                                 << ""
+                                 << "SpeedButton4"
+                                 << "La fecha juliana corresponde al número de día del año";
+    QTest::newRow("dni") << ""
+                         << ""
+                         << "SpeedButton2"
+                         << "La letra del DNI: Z";
+    QTest::newRow("dni, not a number")
+        << "dni"
+        << "12a"
+        << "SpeedButton2"
+        << "Error:\r(ConvertError) '12a' is not a valid integer value";
+    QTest::newRow("bank") << ""
+                          << ""
+                          << "SpeedButton5"
+                          << "El dígito de control es el: 6";
+    QTest::newRow("bank, short") << "banco2"
+                                 << "123"
+                                 << "SpeedButton5"
+                                 << "Error:\r(ConvertError) '' is not a valid integer value";
+    QTest::newRow("social security") << ""
+                                     << ""
+                                     << "SpeedButton8"
+                                     << "Válido";
+    QTest::newRow("social security, 10 digits") << "FlatEdit1"
+                                                << "2812345670"
+                                                << "SpeedButton8"
+                                                << "No Válido";
+}
+
+void TestCalculators::windowMessages()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, button);
+    QFETCH(QString, expected);
+    ScriptedPrompter prompter;
+    FakeToolHost host;
+    const FixedClock clock(d("05/11/2009"));
+    Tcalculo window(host, clock);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!edit.isEmpty())
+        window.findChild<QLineEdit *>(edit)->setText(text);
+    QPushButton *pushed = window.findChild<QPushButton *>(button);
+    QVERIFY(pushed);
+    QTest::mouseClick(pushed, Qt::LeftButton);
+    QCOMPARE(prompter.messages, QStringList{expected});
+}
+
+QTEST_MAIN(TestCalculators)
+#include "tst_calculators.moc"
