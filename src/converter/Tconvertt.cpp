@@ -1,0 +1,122 @@
+#include "converter/Tconvertt.h"
+
+#include "common/ErrorGuard.h"
+#include "converter/ConversionText.h"
+#include "converter/NumberSpinEdit.h"
+#include "converter/StandardUnits.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+// The converter needs neither the settings file nor the help window.
+Tconvertt::Tconvertt(ToolHost &, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_registry(StandardUnits::registry()),
+      ConvFamilies(new QTabBar(this)), ConvValue(new NumberSpinEdit), ConvTypes(new QComboBox),
+      ConvResults(new QPlainTextEdit)
+{
+    setObjectName(QStringLiteral("Tconvertt"));
+    setWindowTitle(QStringLiteral("Trasmut 1.3"));
+    setFixedSize(346, 414);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    ConvFamilies->setObjectName(QStringLiteral("ConvFamilies"));
+    ConvFamilies->setAccessibleName(QStringLiteral("ConvFamilies"));
+    ConvFamilies->setExpanding(false);
+    ConvValue->setObjectName(QStringLiteral("ConvValue"));
+    ConvValue->setAccessibleName(QStringLiteral("ConvValue"));
+    ConvValue->setText(QStringLiteral("1"));
+    ConvValue->setMinimumWidth(110);
+    ConvTypes->setObjectName(QStringLiteral("ConvTypes"));
+    ConvTypes->setAccessibleName(QStringLiteral("ConvTypes"));
+    ConvTypes->setMaxVisibleItems(30);
+    ConvResults->setObjectName(QStringLiteral("ConvResults"));
+    ConvResults->setAccessibleName(QStringLiteral("ConvResults"));
+    ConvResults->setReadOnly(true);
+    ConvResults->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ConvResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ConvResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    // The tabs only switch the family: one set of controls serves them all.
+    auto *pane = new QFrame;
+    pane->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(pane);
+    grid->addWidget(ConvValue, 0, 0);
+    grid->addWidget(ConvTypes, 0, 1);
+    grid->addWidget(ConvResults, 1, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(0);
+    layout->addWidget(ConvFamilies);
+    layout->addWidget(pane);
+
+    connect(ConvFamilies, &QTabBar::currentChanged, this,
+            ErrorGuard::guarded([this] { fillTypes(); }));
+    connect(ConvTypes, &QComboBox::currentIndexChanged, this,
+            ErrorGuard::guarded([this] { recompute(); }));
+    connect(ConvValue, &NumberSpinEdit::textChanged, this,
+            ErrorGuard::guarded([this] { recompute(); }));
+
+    if (const QScreen *desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+}
+
+void Tconvertt::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window coming back from the taskbar is not shown anew.
+    if (!event->spontaneous())
+        ErrorGuard::run([this] { rebuildFamilies(); });
+}
+
+void Tconvertt::rebuildFamilies()
+{
+    {
+        const QSignalBlocker quiet(ConvFamilies);
+        while (ConvFamilies->count() > 0)
+            ConvFamilies->removeTab(0);
+        for (const int family : m_registry.familiesByName()) {
+            const int tab = ConvFamilies->addTab(m_registry.familyName(family));
+            ConvFamilies->setTabData(tab, family);
+        }
+        ConvFamilies->setCurrentIndex(0);
+    }
+    fillTypes();
+}
+
+void Tconvertt::fillTypes()
+{
+    {
+        const QSignalBlocker quiet(ConvTypes);
+        ConvTypes->clear();
+        const int tab = ConvFamilies->currentIndex();
+        if (tab >= 0) {
+            for (const int type : m_registry.types(ConvFamilies->tabData(tab).toInt()))
+                ConvTypes->addItem(m_registry.type(type).name(), type);
+        }
+        ConvTypes->setCurrentIndex(0);
+    }
+    recompute();
+}
+
+void Tconvertt::recompute()
+{
+    QList<int> targets;
+    for (int i = 0; i < ConvTypes->count(); ++i)
+        targets.append(ConvTypes->itemData(i).toInt());
+    std::optional<int> selected;
+    if (ConvTypes->currentIndex() >= 0)
+        selected = ConvTypes->currentData().toInt();
+    ConvResults->setPlainText(
+        ConversionText::resultLines(m_registry, ConvValue->text(), selected, targets)
+            .join(QLatin1Char('\n')));
+}
