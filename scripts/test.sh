@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what is missing (build packages and test peers), builds, starts a private
+# Xvfb + openbox + D-Bus session, runs every test and exits with the tests' status.
+#   scripts/test.sh [--sanitize] [ctest arguments...]
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$top/scripts/packages.sh"
+
+sanitize=OFF
+if [ "${1:-}" = "--sanitize" ]; then
+    sanitize=ON
+    shift
+fi
+ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+build="${KVX_BUILD_DIR:-$top/build}"
+[ "$sanitize" = ON ] && build="${KVX_BUILD_DIR:-$top/build-asan}"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_SANITIZE=$sanitize
+cmake --build "$build"
+
+# A private X server with a window manager, on a display number nobody uses.
+session=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$session"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "No free X display number" >&2; exit 1; }
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$session/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+[ -e "/tmp/.X11-unix/X$display" ] || { cat "$session/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display"
+openbox --sm-disable >"$session/openbox.log" 2>&1 &
+pids+=($!)
+
+# Tests never touch the user's own settings, state or runtime folders.
+export HOME="$session/home" XDG_CONFIG_HOME="$session/home/.config"
+export XDG_STATE_HOME="$session/home/.local/state" XDG_DATA_HOME="$session/home/.local/share"
+export XDG_RUNTIME_DIR="$session/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+if [ "$sanitize" = ON ]; then
+    export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+fi
+
+status=0
+dbus-run-session -- ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" || status=$?
+exit $status
