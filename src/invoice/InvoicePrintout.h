@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+
+struct InvoicePage;
+class QPainter;
+class QPrinter;
+
+// The one-page printout of an invoice: plain text at fixed places in four fonts.
+class InvoicePrintout
+{
+public:
+    struct PrintFont
+    {
+        QFont font; // sized in points, so it keeps its size on every device
+        QColor color;
+    };
+    struct Fonts
+    {
+        PrintFont normal;
+        PrintFont blue;
+        PrintFont green;
+        PrintFont issuer;
+    };
+
+    /// Places are dots at this resolution, scaled to the device's own.
+    static constexpr int LayoutDpi = 300;
+
+    enum class FontRole { Normal, Blue, Green, Issuer };
+    struct Item
+    {
+        FontRole font;
+        int x; // dots
+        int y;
+        QString text;
+    };
+
+    /// The texts of the page in drawing order.
+    static QList<Item> layout(const InvoicePage &page);
+
+    explicit InvoicePrintout(Fonts fonts);
+
+    /// Draws the page onto an active painter, each text with its top-left corner at its place.
+    void draw(QPainter &painter, const InvoicePage &page) const;
+    /// One print job on `printer`; on any failure the job is aborted and false returned.
+    bool print(QPrinter &printer, const InvoicePage &page) const;
+
+private:
+    void paint(QPainter &painter, const QList<Item> &items) const;
+    const PrintFont &font(FontRole role) const;
+
+    Fonts m_fonts;
+};

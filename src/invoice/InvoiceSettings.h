@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class IniFile;
+
+// The keys of section "Cobrix" of the settings file besides "recuerda": the issuer's five
+// lines, the last invoice number and the index of the currency.
+namespace InvoiceSettings {
+inline constexpr int IssuerLines = 5;
+using Issuer = std::array<QString, IssuerLines>;
+
+QString section();
+
+/// datos1 ... datos5, "Tus datos" when missing.
+Issuer readIssuer(const IniFile &ini);
+/// The stored numfac + 1 ("1" when missing). Throws ConvertError when numfac is not a whole number.
+QString readNextNumber(const IniFile &ini);
+/// The stored moneda (0 when missing). Throws ConvertError when it is not a whole number.
+int readCurrency(const IniFile &ini);
+
+/// Writes datos1 ... datos5, numfac and moneda; throws IniError when the file cannot be written.
+void write(IniFile &ini, const Issuer &issuer, const QString &number, int currency);
+} // namespace InvoiceSettings

@@ -1,0 +1,305 @@
+#include "common/IniFile.h"
+#include "common/LocaleText.h"
+#include "common/RememberOnExit.h"
+#include "FakeToolHost.h"
+#include "invoice/Tcobrix.h"
+#include "ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Section = QStringLiteral("Cobrix");
+
+// A window on a settings file in a fresh folder.
+struct Fixture
+{
+    Fixture() : host(dir.filePath(QStringLiteral("korvanix.kvo"))) {}
+
+    QLineEdit *edit(const QString &name) const { return window->findChild<QLineEdit *>(name); }
+    QCheckBox *box() const { return window->findChild<QCheckBox *>(QStringLiteral("recuerdaono")); }
+    QComboBox *currency() const { return window->findChild<QComboBox *>(QStringLiteral("moneda")); }
+    void press(const QString &caption) const
+    {
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (button->text() == caption)
+                return QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + caption));
+    }
+    /// A new window, as at the next start of the program.
+    void reopen()
+    {
+        window = std::make_unique<Tcobrix>(host);
+        window->show();
+    }
+    QString stored(const QString &key) const
+    {
+        return IniFile(host.path).readString(Section, key, QStringLiteral("<missing>"));
+    }
+
+    QTemporaryDir dir;
+    FakeToolHost host;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Tcobrix> window = std::make_unique<Tcobrix>(host);
+};
+
+} // namespace
+
+class TestTcobrix : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    void initialForm()
+    {
+        Fixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Cobrix! 1.1"));
+        QCOMPARE(f.window->objectName(), QStringLiteral("Tcobrix"));
+        QVERIFY(f.window->isWindow());
+        QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+        f.window->show();
+        QCOMPARE(f.edit("fecha")->text(), LocaleText::shortDate(QDate::currentDate()));
+        QCOMPARE(f.edit("dats1")->text(), QStringLiteral("Tusdatos"));
+        QCOMPARE(f.edit("factura")->text(), QStringLiteral("1"));
+        QCOMPARE(f.edit("factura")->maxLength(), 14);
+        QCOMPARE(f.edit("iva")->text(), QStringLiteral("16"));
+        QCOMPARE(f.edit("cant9")->accessibleName(), QStringLiteral("cant9"));
+        QCOMPARE(f.currency()->currentText(), QStringLiteral("Euros"));
+        QVERIFY(!f.box()->isChecked());
+        f.window->close();
+        QVERIFY(!QFile::exists(f.host.path));
+    }
+
+    void calculate()
+    {
+        Fixture f;
+        f.window->show();
+        f.edit("cant1")->setText("3");
+        f.edit("precio1")->setText("1,15");
+        f.edit("cant2")->setText("1");
+        f.edit("precio2")->setText("10,01");
+        f.edit("precio5")->clear();
+        f.press("Calcular");
+        QCOMPARE(f.edit("final1")->text(), QStringLiteral("3,45"));
+        QCOMPARE(f.edit("final2")->text(), QStringLiteral("10,01"));
+        QCOMPARE(f.edit("precio5")->text(), QStringLiteral("0"));
+        QCOMPARE(f.edit("suma")->text(), QStringLiteral("13,46"));
+        QCOMPARE(f.edit("ivatotal")->text(), QStringLiteral("2,1536"));
+        QCOMPARE(f.edit("total")->text(), QStringLiteral("15,6136"));
+        QVERIFY(f.prompter.messages.isEmpty());
+
+        // A bad rate: the sum is new, the tax and the total keep their texts.
+        f.edit("precio1")->setText("2");
+        f.edit("iva")->setText("16%");
+        f.press("Calcular");
+        QCOMPARE(f.prompter.messages,
+                 QStringList{"Error:\r(ConvertError) '16%' is not a valid floating point value"});
+        QCOMPARE(f.edit("final1")->text(), QStringLiteral("6"));
+        QCOMPARE(f.edit("suma")->text(), QStringLiteral("16,01"));
+        QCOMPARE(f.edit("ivatotal")->text(), QStringLiteral("2,1536"));
+        QCOMPARE(f.edit("total")->text(), QStringLiteral("15,6136"));
+    }
+
+    void newInvoice()
+    {
+        Fixture f;
+        f.window->show();
+        const QString date = f.edit("fecha")->text();
+        for (const char *name : {"d", "direccion", "tlf", "poblacion", "dni", "concepto4"})
+            f.edit(name)->setText("x");
+        for (const char *name : {"cant4", "precio4", "final4", "suma", "ivatotal", "total"})
+            f.edit(name)->setText("5");
+        f.edit("dats2")->setText("Calle Mayor 1");
+        f.edit("iva")->setText("7");
+        f.currency()->setCurrentIndex(1);
+        f.edit("factura")->setText("41");
+        f.press("Nueva Factura");
+        for (const char *name : {"d", "direccion", "tlf", "poblacion", "dni", "concepto4"})
+            QCOMPARE(f.edit(name)->text(), QString());
+        for (const char *name : {"cant4", "precio4", "final4", "suma", "ivatotal", "total"})
+            QCOMPARE(f.edit(name)->text(), QStringLiteral("0"));
+        QCOMPARE(f.edit("factura")->text(), QStringLiteral("42"));
+        QCOMPARE(f.edit("dats2")->text(), QStringLiteral("Calle Mayor 1"));
+        QCOMPARE(f.edit("iva")->text(), QStringLiteral("7"));
+        QCOMPARE(f.edit("fecha")->text(), date);
+        QCOMPARE(f.currency()->currentText(), QStringLiteral("Pesos"));
+
+        // A number that is no number: the form is cleared all the same.
+        f.edit("d")->setText("Ana");
+        f.edit("factura")->setText("F-7");
+        f.press("Nueva Factura");
+        QCOMPARE(f.prompter.messages,
+                 QStringList{"Error:\r(ConvertError) 'F-7' is not a valid integer value"});
+        QCOMPARE(f.edit("d")->text(), QString());
+        QCOMPARE(f.edit("factura")->text(), QStringLiteral("F-7"));
+    }
+
+    void rememberedRoundTrip()
+    {
+        Fixture f;
+        f.window->show();
+        QTest::mouseClick(f.box(), Qt::LeftButton);
+        QVERIFY(f.box()->isChecked());
+        QCOMPARE(f.prompter.messages, QStringList{RememberOnExit::explanation()});
+        QVERIFY2(!QFile::exists(f.host.path), "ticking the box writes nothing yet");
+
+        for (int i = 1; i <= 5; ++i)
+            f.edit(QStringLiteral("dats%1").arg(i))->setText(QStringLiteral("Línea %1 €").arg(i));
+        f.edit("factura")->setText("7");
+        f.currency()->setCurrentIndex(1);
+        f.window->close();
+        QCOMPARE(f.stored("recuerda"), QStringLiteral("1"));
+        QCOMPARE(f.stored("datos3"), QStringLiteral("Línea 3 €"));
+        QCOMPARE(f.stored("numfac"), QStringLiteral("7"));
+        QCOMPARE(f.stored("moneda"), QStringLiteral("1"));
+
+        f.reopen();
+        QVERIFY(f.box()->isChecked());
+        QCOMPARE(f.edit("dats5")->text(), QStringLiteral("Línea 5 €"));
+        QCOMPARE(f.edit("factura")->text(), QStringLiteral("8"));
+        QCOMPARE(f.currency()->currentText(), QStringLiteral("Pesos"));
+
+        // Every showing advances the number, even without a new invoice.
+        f.window->close();
+        f.window->show();
+        QCOMPARE(f.edit("factura")->text(), QStringLiteral("9"));
+
+        // A typed currency is none of the entries.
+        f.currency()->setEditText("Dólares");
+        f.window->close();
+        QCOMPARE(f.stored("moneda"), QStringLiteral("-1"));
+        f.reopen();
+        QCOMPARE(f.currency()->currentIndex(), -1);
+        QCOMPARE(f.currency()->currentText(), QString());
+    }
+
+    void untickingWritesAtOnce()
+    {
+        Fixture f;
+        IniFile ini(f.host.path);
+        ini.writeBool(Section, "recuerda", true);
+        ini.writeString(Section, "datos1", "Ferretería Pérez");
+        ini.writeString(Section, "numfac", "30");
+        f.window->show();
+        QCOMPARE(f.edit("factura")->text(), QStringLiteral("31"));
+
+        QTest::mouseClick(f.box(), Qt::LeftButton);
+        QVERIFY(!f.box()->isChecked());
+        QCOMPARE(f.stored("recuerda"), QStringLiteral("0"));
+        QCOMPARE(f.stored("datos1"), QStringLiteral("Ferretería Pérez"));
+        QVERIFY(f.prompter.messages.isEmpty());
+
+        // Within the run the form keeps what it shows; closing writes nothing more.
+        f.window->close();
+        f.window->show();
+        QCOMPARE(f.edit("dats1")->text(), QStringLiteral("Ferretería Pérez"));
+        QCOMPARE(f.stored("numfac"), QStringLiteral("30"));
+
+        f.reopen();
+        QVERIFY(!f.box()->isChecked());
+        QCOMPARE(f.edit("dats1")->text(), QStringLiteral("Tusdatos"));
+        QCOMPARE(f.edit("factura")->text(), QStringLiteral("1"));
+    }
+
+    void storedValues_data()
+    {
+        QTest::addColumn<QString>("numfac");
+        QTest::addColumn<QString>("moneda");
+        QTest::addColumn<QString>("factura");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("missing keys") << ""
+                                      << ""
+                                      << "1" << 0 << "";
+        QTest::newRow("pesos") << "99"
+                               << "1"
+                               << "100" << 1 << "";
+        QTest::newRow("index outside the list") << "3"
+                                                << "5"
+                                                << "4" << -1 << "";
+        QTest::newRow("negative index") << "3"
+                                        << "-1"
+                                        << "4" << -1 << "";
+        QTest::newRow("bad numfac")
+            << "F7"
+            << "1"
+            << "1" << 0 << "Error:\r(ConvertError) 'F7' is not a valid integer value";
+        QTest::newRow("bad moneda")
+            << "7"
+            << "uno"
+            << "8" << 0 << "Error:\r(ConvertError) 'uno' is not a valid integer value";
+    }
+
+    void storedValues()
+    {
+        QFETCH(QString, numfac);
+        QFETCH(QString, moneda);
+        QFETCH(QString, factura);
+        QFETCH(int, index);
+        QFETCH(QString, message);
+
+        Fixture f;
+        IniFile ini(f.host.path);
+        ini.writeBool(Section, "recuerda", true);
+        if (!numfac.isEmpty())
+            ini.writeString(Section, "numfac", numfac);
+        if (!moneda.isEmpty())
+            ini.writeString(Section, "moneda", moneda);
+        f.window->show();
+        QCOMPARE(f.edit("factura")->text(), factura);
+        QCOMPARE(f.currency()->currentIndex(), index);
+        QCOMPARE(f.edit("dats1")->text(), QStringLiteral("Tus datos"));
+        QCOMPARE(f.prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        // A failed load skips the date as well.
+        QCOMPARE(f.edit("fecha")->text().isEmpty(), !message.isEmpty());
+    }
+
+    void refusedWrite()
+    {
+        Fixture f;
+        f.host.path = f.dir.filePath(QStringLiteral("missing-folder/korvanix.kvo"));
+        f.window->show();
+        QTest::mouseClick(f.box(), Qt::LeftButton);
+        f.prompter.messages.clear();
+        f.window->close();
+        QCOMPARE(f.prompter.messages,
+                 QStringList{
+                     QStringLiteral("Error:\r(IniError) Unable to write to %1").arg(f.host.path)});
+        QVERIFY(!f.window->isVisible());
+    }
+
+    void arrowsMoveFocus()
+    {
+        Fixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.edit("dats1")->setFocus();
+        QTest::keyClick(f.edit("dats1"), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f.edit("dats2"));
+        QTest::keyClick(f.edit("dats2"), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), f.edit("dats1"));
+
+        // The amount boxes are no tab stops: Down goes from a price to the next quantity.
+        f.edit("precio1")->setFocus();
+        QTest::keyClick(f.edit("precio1"), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f.edit("cant2"));
+
+        // The currency box keeps its entry: the form takes the key first.
+        f.currency()->setFocus();
+        QTest::keyClick(f.currency(), Qt::Key_Up);
+        QCOMPARE(f.currency()->currentIndex(), 0);
+        QVERIFY(QApplication::focusWidget() != f.currency());
+    }
+};
+
+QTEST_MAIN(TestTcobrix)
+#include "tst_Tcobrix.moc"
