@@ -1,7 +1,40 @@
 #include "common/KorApplication.h"
+#include "shell/Tprincipal.h"
+#include "shell/TSplashForm.h"
+
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+int runLauncher(KorApplication &app)
+{
+    // Qt's own dialogs in Spanish, like every other text of the suite.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_es"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+
+    auto splash = std::make_unique<TSplashForm>();
+    splash->showPainted();
+    app.setApplicationName(QStringLiteral("Korvanix"));
+    app.setDesktopFileName(QStringLiteral("korvanix"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/korvanix-48.png")));
+    // The launcher may hide to the tray: the program ends only through it.
+    app.setQuitOnLastWindowClosed(false);
+
+    Tprincipal principal;
+    splash.reset();
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     KorApplication app(argc, argv);
-    return 0;
+    return runLauncher(app);
 }

@@ -10,16 +10,15 @@
 #include "common/ErrorGuard.h"
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
+#include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,7 +149,8 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     FormCreate();
-    centreOnDesktop();
+    adjustSize();
+    ScreenCentre::place(*this);
 }
 
 QLineEdit *Tcalculo::addEdit(QWidget *parent, const QString &name, const QString &text)
@@ -171,16 +171,6 @@ QPushButton *Tcalculo::addButton(QWidget *parent, const QString &name, const QSt
     connect(button, &QPushButton::clicked, this,
             ErrorGuard::guarded([this, handler] { (this->*handler)(); }));
     return button;
-}
-
-void Tcalculo::centreOnDesktop()
-{
-    adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = rect();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void Tcalculo::FormCreate()

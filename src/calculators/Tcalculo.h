@@ -32,7 +32,6 @@ private:
     QLineEdit *addEdit(QWidget *parent, const QString &name, const QString &text);
     QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption,
                            void (Tcalculo::*handler)());
-    void centreOnDesktop();
 
     const Clock &m_clock;
 

@@ -1,6 +1,7 @@
 #include "converter/Tconvertt.h"
 
 #include "common/ErrorGuard.h"
+#include "common/ScreenCentre.h"
 #include "converter/ConversionText.h"
 #include "converter/NumberSpinEdit.h"
 #include "converter/StandardUnits.h"
@@ -9,7 +10,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -66,8 +66,7 @@ Tconvertt::Tconvertt(ToolHost &, QWidget *owner)
     connect(ConvValue, &NumberSpinEdit::textChanged, this,
             ErrorGuard::guarded([this] { recompute(); }));
 
-    if (const QScreen *desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    ScreenCentre::place(*this);
 }
 
 void Tconvertt::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
+#include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
 #include "invoice/InvoiceNumber.h"
 #include "invoice/InvoiceTotals.h"
@@ -14,14 +15,12 @@
 #include <QDate>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -133,8 +132,7 @@ Tcobrix::Tcobrix(ToolHost &host, QWidget *owner)
             child->installEventFilter(this);
     }
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ScreenCentre::place(*this);
 }
 
 void Tcobrix::buildIssuerPanel()
