@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
@@ -17,6 +18,11 @@ int runLauncher(KorApplication &app)
     if (qtTexts.load(QStringLiteral("qtbase_es"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
+
+    // A Spanish suite on a machine without a configured locale still writes Spanish numbers
+    // and dates.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
 
     auto splash = std::make_unique<TSplashForm>();
     splash->showPainted();
