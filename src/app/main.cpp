@@ -1,12 +1,14 @@
 #include "common/KorApplication.h"
 #include "shell/Tprincipal.h"
 #include "shell/TSplashForm.h"
+#include "splitter/SplitterCommandLine.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -41,6 +43,15 @@ int runLauncher(KorApplication &app)
 
 int main(int argc, char **argv)
 {
+    // A file-size limit must fail the write with an error the tools report, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (isSplitterCommand(arguments))
+        return runSplitterCommand(arguments);
+
     KorApplication app(argc, argv);
     return runLauncher(app);
 }

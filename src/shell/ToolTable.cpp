@@ -6,6 +6,7 @@
 #include "invoice/Tcobrix.h"
 #include "shell/Tconsupermiso.h"
 #include "shell/Tnovedades.h"
+#include "splitter/Tkorplitter.h"
 
 namespace ToolTable {
 
@@ -129,7 +130,7 @@ std::vector<ToolEntry> entries()
          "KORplitter",
          "Divide archivos grandes en trozos pequeños o los une denuevo en uno solo.",
          {},
-         {}}, // Tkorplitter
+         opens<Tkorplitter>()},
         {others,
          "SpeedButton21",
          "Depurex",

@@ -1,0 +1,55 @@
+#include "splitter/IndexFile.h"
+
+#include "common/Cp1252.h"
+#include "common/KorError.h"
+#include "common/LocaleText.h"
+#include "splitter/FileHandle.h"
+
+QByteArray IndexFile::format(const QList<qint64> &sizes)
+{
+    QByteArray text = QByteArray::number(sizes.size()) + "\r\n";
+    for (const qint64 size : sizes)
+        text += QByteArray::number(size) + "\r\n";
+    return text;
+}
+
+void IndexFile::write(const QString &path, const QList<qint64> &sizes)
+{
+    FileHandle file = FileHandle::create(path);
+    file.writeAll(format(sizes));
+    file.close();
+}
+
+QStringList IndexFile::read(const QString &path)
+{
+    FileHandle file = FileHandle::openRead(path);
+    const QString text = Cp1252::decode(file.readAll());
+    file.close();
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+int IndexFile::count(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        throw ListError(0);
+    return LocaleText::toInt(lines.first());
+}
+
+qint64 IndexFile::size(const QStringList &lines, qsizetype line)
+{
+    if (line < 0 || line >= lines.size())
+        throw ListError(line);
+    return LocaleText::toInt64(lines.at(line));
+}

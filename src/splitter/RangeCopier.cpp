@@ -1,0 +1,125 @@
+#include "splitter/RangeCopier.h"
+
+#include "common/KorError.h"
+#include "splitter/FileHandle.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Large enough for disk speed, small enough for the stop flag and the progress to stay live.
+constexpr qint64 chunkSize = 8 * 1024 * 1024;
+constexpr qint64 bufferSize = 1024 * 1024;
+} // namespace
+
+bool RangeCopier::copy(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length,
+                       std::atomic<qint64> &left, const std::atomic<bool> &stop)
+{
+    const qint64 end = inOffset + length;
+    qint64 position = inOffset;
+    bool endsInHole = false;
+    while (position < end) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        const qint64 data = nextData(in, position, end);
+        if (data > position) {
+            left -= data - position;
+            position = data;
+            endsInHole = true;
+            continue;
+        }
+        const qint64 dataEnd = nextHole(in, position, end);
+        const qint64 done = copyChunk(in, position, out, outOffset + (position - inOffset),
+                                      std::min(dataEnd - position, chunkSize));
+        left -= done;
+        position += done;
+        endsInHole = false;
+    }
+    if (endsInHole && ::ftruncate(out, outOffset + length) != 0)
+        throwLastError();
+    return true;
+}
+
+qint64 RangeCopier::nextData(int in, qint64 from, qint64 end)
+{
+    if (!m_seekData)
+        return from;
+    const off_t data = ::lseek(in, from, SEEK_DATA);
+    if (data >= 0)
+        return std::min<qint64>(data, end);
+    if (errno == ENXIO) {
+        // Only a hole up to the end of the file, unless the file has shrunk since it was sized.
+        struct stat info;
+        if (::fstat(in, &info) != 0)
+            throwLastError();
+        if (info.st_size < end)
+            throw InOutError(EIO);
+        return end;
+    }
+    if (errno == EINVAL || errno == EOPNOTSUPP) {
+        m_seekData = false;
+        return from;
+    }
+    throwLastError();
+}
+
+qint64 RangeCopier::nextHole(int in, qint64 from, qint64 end)
+{
+    if (!m_seekData)
+        return end;
+    const off_t hole = ::lseek(in, from, SEEK_HOLE);
+    if (hole < 0)
+        throwLastError();
+    // A file that shrank leaves its hole at the old end: the copy below then finds it short.
+    return hole > from ? std::min<qint64>(hole, end) : end;
+}
+
+qint64 RangeCopier::copyChunk(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length)
+{
+    while (m_kernelCopy) {
+        loff_t from = inOffset;
+        loff_t to = outOffset;
+        const ssize_t n = ::copy_file_range(in, &from, out, &to, length, 0);
+        if (n > 0)
+            return n;
+        if (n == 0)
+            throw InOutError(EIO);
+        if (errno == EINTR)
+            continue;
+        if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL ||
+            errno == ETXTBSY)
+            m_kernelCopy = false;
+        else
+            throwLastError();
+    }
+    return copyThroughBuffer(in, inOffset, out, outOffset, length);
+}
+
+qint64 RangeCopier::copyThroughBuffer(int in, qint64 inOffset, int out, qint64 outOffset,
+                                      qint64 length)
+{
+    if (m_buffer.empty())
+        m_buffer.resize(bufferSize);
+    const qint64 wanted = std::min<qint64>(length, bufferSize);
+    ssize_t got;
+    do {
+        got = ::pread(in, m_buffer.data(), wanted, inOffset);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throwLastError();
+    if (got == 0)
+        throw InOutError(EIO);
+    ssize_t written = 0;
+    while (written < got) {
+        const ssize_t n =
+            ::pwrite(out, m_buffer.data() + written, got - written, outOffset + written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwLastError();
+        written += n;
+    }
+    return got;
+}

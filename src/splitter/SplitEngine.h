@@ -1,0 +1,42 @@
+#pragma once
+
+#include "splitter/RangeCopier.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// Cuts a file into numbered pieces of a maximum size and writes their index. Safe to run on a
+// worker thread: the progress getters and stop() may be called from any thread meanwhile.
+class SplitEngine
+{
+public:
+    /// `base` is the target folder + the source's file name; `pieceBytes` must be positive.
+    SplitEngine(QString source, QString base, qint64 pieceBytes);
+
+    /// Removes an index of the same name, writes piece after piece and then the index, calling
+    /// `pieceDone(n)` once piece n is closed. Returns false when stopped: the unfinished piece is
+    /// removed and no index is written. Throws KorError; the pieces already written stay.
+    bool run(const std::function<void(int)> &pieceDone = {});
+    void stop() { m_stop = true; }
+
+    qint64 bytesLeft() const { return m_left; }
+    int piecesWritten() const { return m_written; }
+    /// The path of piece `number` (from 1).
+    QString piecePath(int number) const;
+    /// The sizes of the pieces written, as they stand on disk; complete once run() returned.
+    const QList<qint64> &pieceSizes() const { return m_sizes; }
+    QString indexPath() const;
+
+private:
+    QString m_source;
+    QString m_base;
+    qint64 m_stride;
+    QList<qint64> m_sizes;
+    std::atomic<qint64> m_left{0};
+    std::atomic<int> m_written{0};
+    std::atomic<bool> m_stop{false};
+    RangeCopier m_copier;
+};

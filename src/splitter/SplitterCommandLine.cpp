@@ -1,0 +1,277 @@
+#include "splitter/SplitterCommandLine.h"
+
+#include "common/KorError.h"
+#include "common/LocaleText.h"
+#include "splitter/FileHandle.h"
+#include "splitter/IndexFile.h"
+#include "splitter/JoinEngine.h"
+#include "splitter/PieceSet.h"
+#include "splitter/PieceSize.h"
+#include "splitter/SplitEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int failure = 1;
+constexpr int usageError = 2;
+constexpr int interruptedStatus = 130;
+
+const QString splitCommand = QStringLiteral("split");
+const QString joinCommand = QStringLiteral("join");
+
+void say(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
+}
+
+int usage()
+{
+    say(QStringLiteral("Uso: korvanix split ARCHIVO [--size N(K|M)] [--to CARPETA]\n"
+                       "     korvanix join INDICE.kvt [--to CARPETA] [--delete]"));
+    return usageError;
+}
+
+struct Options
+{
+    QString file;
+    QString size = QStringLiteral("1400K");
+    QString folder = QStringLiteral(".");
+    bool remove = false;
+    bool valid = true;
+};
+
+Options parse(const QStringList &arguments)
+{
+    Options options;
+    const bool split = arguments.first() == splitCommand;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--to") && hasValue)
+            options.folder = arguments.at(++i);
+        else if (split && argument == QLatin1String("--size") && hasValue)
+            options.size = arguments.at(++i);
+        else if (!split && argument == QLatin1String("--delete"))
+            options.remove = true;
+        else if (options.file.isEmpty() && !argument.startsWith(QLatin1String("--")))
+            options.file = argument;
+        else
+            options.valid = false;
+    }
+    options.valid = options.valid && !options.file.isEmpty();
+    return options;
+}
+
+QString folderWithSeparator(const QString &folder)
+{
+    const QString path = QDir(folder).absolutePath();
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+// "1400K", "700M" or a bare number of KB; 0 when the text gives no positive piece size.
+qint64 pieceBytes(const QString &text)
+{
+    PieceSize::Unit unit = PieceSize::Unit::Kilobytes;
+    QString number = text;
+    if (number.endsWith(QLatin1Char('M'), Qt::CaseInsensitive))
+        unit = PieceSize::Unit::Megabytes;
+    if (number.endsWith(QLatin1Char('M'), Qt::CaseInsensitive) ||
+        number.endsWith(QLatin1Char('K'), Qt::CaseInsensitive))
+        number.chop(1);
+    try {
+        const int value = LocaleText::toInt(number);
+        return value > 0 ? PieceSize::bytes(value, unit) : 0;
+    } catch (const ConvertError &) {
+        return 0;
+    }
+}
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+// While alive, Ctrl+C (and a request to end) asks the running copy to stop instead of killing
+// the process half-way through a piece.
+class InterruptCatcher
+{
+public:
+    InterruptCatcher()
+    {
+        interrupted = 0;
+        struct sigaction action = {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(caught); ++i)
+            ::sigaction(caught[i], &action, &m_previous[i]);
+    }
+    ~InterruptCatcher()
+    {
+        for (size_t i = 0; i < std::size(caught); ++i)
+            ::sigaction(caught[i], &m_previous[i], nullptr);
+    }
+
+private:
+    static constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_previous[std::size(caught)] = {};
+};
+
+// Runs `job` on a worker while this thread watches for an interrupt (then calls `stop`) and,
+// on a terminal, keeps a line showing `progress()` up to date. Returns the job's result.
+bool runWatched(const std::function<bool()> &job, const std::function<void()> &stop,
+                const std::function<QString()> &progress)
+{
+    const InterruptCatcher catcher;
+    const bool terminal = ::isatty(STDERR_FILENO);
+    std::future<bool> result = std::async(std::launch::async, job);
+    while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (interrupted)
+            stop();
+        if (terminal) {
+            const QByteArray line = '\r' + progress().toLocal8Bit() + "\033[K";
+            std::fwrite(line.constData(), 1, line.size(), stderr);
+            std::fflush(stderr);
+        }
+    }
+    if (terminal)
+        std::fputs("\r\033[K", stderr);
+    return result.get();
+}
+
+bool confirmed(const QString &question)
+{
+    if (!::isatty(STDIN_FILENO))
+        return false;
+    std::fputs((question + QStringLiteral(" (s/n) ")).toLocal8Bit().constData(), stderr);
+    std::string answer;
+    if (!std::getline(std::cin, answer))
+        return false;
+    const QString reply = QString::fromLocal8Bit(answer).trimmed().toLower();
+    return reply == QLatin1String("s") || reply == QLatin1String("si") ||
+           reply == QStringLiteral("sí");
+}
+
+// The copy was interrupted and stopped cleanly: its unfinished file is gone.
+int cancelledByUser()
+{
+    say(QStringLiteral("Proceso cancelado"));
+    return interruptedStatus;
+}
+
+int split(const Options &options)
+{
+    const qint64 bytes = pieceBytes(options.size);
+    if (bytes <= 0) {
+        say(QStringLiteral(
+            "El valor introducido no es correcto. tiene que ser un número entero sin decimales"));
+        return failure;
+    }
+    if (!QFileInfo(options.file).isFile())
+        throw InOutError::fileNotFound();
+    SplitEngine engine(options.file,
+                       folderWithSeparator(options.folder) + QFileInfo(options.file).fileName(),
+                       bytes);
+    const bool finished =
+        runWatched([&] { return engine.run(); }, [&] { engine.stop(); },
+                   [&] {
+                       return QStringLiteral("Partiendo ... trozos creados: %1, quedan %2 bytes")
+                           .arg(engine.piecesWritten())
+                           .arg(engine.bytesLeft());
+                   });
+    if (!finished)
+        return cancelledByUser();
+    say(QStringLiteral("Proceso finalizado.\nEl archivo indice se ha guardado en: %1")
+            .arg(engine.indexPath()));
+    return 0;
+}
+
+int join(const Options &options)
+{
+    const QString indexPath = QFileInfo(options.file).absoluteFilePath();
+    const QStringList lines = IndexFile::read(indexPath);
+    const PieceSet::Listing listing = PieceSet::list(indexPath, lines);
+    if (!listing.complete()) {
+        say(QStringLiteral("ERROR: falta el archivo ") + listing.missingPiece);
+        return failure;
+    }
+    say(QStringLiteral("Antes de pegar los archivos se va a comprobar su integridad"));
+    const QStringList bad = PieceSet::corrupt(listing.pieces, lines);
+    if (!bad.isEmpty()) {
+        say(QStringLiteral("ERROR: algunos ficheros están corruptos"));
+        say(QStringLiteral("ERROR: NO SE PUEDE CONTINUAR, ARCHIVOS CORRUPTOS:"));
+        for (const QString &path : bad)
+            say(path);
+        return failure;
+    }
+    say(QStringLiteral("Todos los archivos están correctos. se va a proceder al pegado"));
+    const QString target = folderWithSeparator(options.folder) + PieceSet::setName(indexPath);
+    if (QFileInfo::exists(target) &&
+        !confirmed(QStringLiteral(
+            "Existe un archivo con el mismo nombre del que se va a crear. ¿sobreescribir?"))) {
+        say(QStringLiteral("Proceso cancelado"));
+        return failure;
+    }
+    JoinEngine engine(listing.pieces, target);
+    const bool finished = runWatched([&] { return engine.run(); }, [&] { engine.stop(); },
+                                     [&] {
+                                         return QStringLiteral("Restantes por pegar: %1")
+                                             .arg(listing.pieces.size() - engine.piecesJoined());
+                                     });
+    if (!finished)
+        return cancelledByUser();
+    say(QStringLiteral("Pegados todos los trozos en: \"%1\"").arg(target));
+    if (!options.remove)
+        return 0;
+    QStringList pieces = listing.pieces;
+    const QString failed = PieceSet::removePieces(pieces);
+    if (!failed.isEmpty()) {
+        say(QStringLiteral("Error borrando el fichero: %1. Operación cancelada").arg(failed));
+        return failure;
+    }
+    QFile::remove(indexPath);
+    say(QStringLiteral("Proceso terminado"));
+    return 0;
+}
+
+} // namespace
+
+bool isSplitterCommand(const QStringList &arguments)
+{
+    return !arguments.isEmpty() &&
+           (arguments.first() == splitCommand || arguments.first() == joinCommand);
+}
+
+int runSplitterCommand(const QStringList &arguments)
+{
+    if (!isSplitterCommand(arguments))
+        return usage();
+    const Options options = parse(arguments);
+    if (!options.valid)
+        return usage();
+    try {
+        return arguments.first() == splitCommand ? split(options) : join(options);
+    } catch (const KorError &error) {
+        say(QStringLiteral("Error: (%1) %2").arg(error.className(), error.message()));
+    } catch (const std::exception &error) {
+        say(QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(error.what())));
+    }
+    return failure;
+}

@@ -1,0 +1,244 @@
+#include "splitter/PieceNaming.h"
+#include "splitter/SplitterCommandLine.h"
+
+#include "SplitterFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs a command with stderr (and stdin, from /dev/null) redirected, keeping what it wrote.
+struct Run
+{
+    int status = -1;
+    QString errors;
+};
+
+namespace {
+
+Run run(const QStringList &arguments)
+{
+    Run result;
+    QTemporaryFile capture;
+    if (!capture.open())
+        return result;
+    std::fflush(stderr);
+    const int savedErr = ::dup(STDERR_FILENO);
+    const int savedIn = ::dup(STDIN_FILENO);
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    ::dup2(null, STDIN_FILENO);
+    result.status = runSplitterCommand(arguments);
+    std::fflush(stderr);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::dup2(savedIn, STDIN_FILENO);
+    ::close(savedErr);
+    ::close(savedIn);
+    ::close(null);
+    result.errors = QString::fromUtf8(SplitterFiles::read(capture.fileName()));
+    return result;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    void recognised_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("command");
+        QTest::newRow("none") << QStringList{} << false;
+        QTest::newRow("split") << QStringList{"split", "a"} << true;
+        QTest::newRow("join") << QStringList{"join", "a.kvt"} << true;
+        QTest::newRow("other") << QStringList{"-platform", "xcb"} << false;
+    }
+
+    void recognised()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, command);
+        QCOMPARE(isSplitterCommand(arguments), command);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString spin =
+            "El valor introducido no es correcto. tiene que ser un número entero sin decimales\n";
+        QTest::newRow("no file") << QStringList{"split"} << 2 << "Uso: ";
+        QTest::newRow("unknown option") << QStringList{"split", "f", "--fast"} << 2 << "Uso: ";
+        QTest::newRow("delete on split") << QStringList{"split", "f", "--delete"} << 2 << "Uso: ";
+        QTest::newRow("zero") << QStringList{"split", "f", "--size", "0K"} << 1 << spin;
+        QTest::newRow("decimal") << QStringList{"split", "f", "--size", "1,5M"} << 1 << spin;
+        QTest::newRow("too large")
+            << QStringList{"split", "f", "--size", "2147483648K"} << 1 << spin;
+        QTest::newRow("missing file")
+            << QStringList{"split", "no-existe"} << 1 << "Error: (InOutError) File not found\n";
+        QTest::newRow("missing index")
+            << QStringList{"join", "no-existe.kvt"} << 1 << "Error: (InOutError) File not found\n";
+    }
+
+    void refused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(SplitterFiles::make(dir.filePath("f"), 10));
+        QDir::setCurrent(dir.path());
+        const Run result = run(arguments);
+        QCOMPARE(result.status, status);
+        QVERIFY2(result.errors.startsWith(message), qPrintable(result.errors));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f"});
+    }
+
+    void splitThenJoinAndDelete()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("trozos"));
+        QVERIFY(QDir(dir.path()).mkpath("unido"));
+        const QString source = dir.filePath("datos.zip");
+        QVERIFY(SplitterFiles::make(source, 2800000));
+        const QString base = dir.filePath("trozos/datos.zip");
+
+        Run result = run({"split", source, "--size", "1400K", "--to", dir.filePath("trozos")});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.errors,
+                 "Proceso finalizado.\nEl archivo indice se ha guardado en: " + base + ".kvt\n");
+        QCOMPARE(SplitterFiles::read(base + ".kvt"), QByteArray("2\r\n1400832\r\n1399168\r\n"));
+
+        result = run({"join", base + ".kvt", "--to", dir.filePath("unido"), "--delete"});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.errors, "Antes de pegar los archivos se va a comprobar su integridad\n"
+                                "Todos los archivos están correctos. se va a proceder al pegado\n"
+                                "Pegados todos los trozos en: \"" +
+                                    dir.filePath("unido/datos.zip") + "\"\nProceso terminado\n");
+        QVERIFY(SplitterFiles::same(source, dir.filePath("unido/datos.zip")));
+        QVERIFY(QDir(dir.filePath("trozos")).isEmpty());
+    }
+
+    void defaultsToCurrentFolderInMegabytes()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 3 * 1048576 + 5));
+        QVERIFY(QDir(dir.path()).mkpath("aqui"));
+        QDir::setCurrent(dir.filePath("aqui"));
+        QCOMPARE(run({"split", source, "--size", "2M"}).status, 0);
+        QCOMPARE(SplitterFiles::read(dir.filePath("aqui/a.bin.kvt")),
+                 QByteArray("2\r\n2097152\r\n1048581\r\n"));
+    }
+
+    void joinRefusals_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("missing piece") << 0 << "ERROR: falta el archivo d.bin.002";
+        QTest::newRow("short piece") << 1 << "/d.bin.002";
+        QTest::newRow("target exists, no terminal to ask") << 2 << "Proceso cancelado";
+    }
+
+    void joinRefusals()
+    {
+        QFETCH(int, damage);
+        QFETCH(QString, lastLine);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("d.bin");
+        QVERIFY(SplitterFiles::make(source, 5000));
+        QCOMPARE(run({"split", source, "--size", "1K", "--to", dir.path()}).status, 0);
+        const QString second = dir.filePath("d.bin.002");
+        if (damage == 0)
+            QVERIFY(QFile::remove(second));
+        if (damage == 1)
+            QVERIFY(SplitterFiles::write(second, "x"));
+        if (damage != 2)
+            QVERIFY(QFile::remove(source));
+        else
+            QVERIFY(SplitterFiles::write(source, "antiguo"));
+        const Run result = run({"join", source + ".kvt", "--to", dir.path(), "--delete"});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.errors.trimmed().endsWith(lastLine), qPrintable(result.errors));
+        QCOMPARE(SplitterFiles::read(source), damage == 2 ? QByteArray("antiguo") : QByteArray());
+        QVERIFY(QFileInfo::exists(source + ".kvt"));
+    }
+
+    // A write that fails half-way (file size limit) ends with the error and a failure status.
+    void writeFailureFails()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("d.bin");
+        QVERIFY(SplitterFiles::make(source, 3 * 1048576));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{1048576, 1048576};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            const Run result = run({"split", source, "--size", "2M", "--to", dir.path()});
+            ::_exit(result.status == 1 &&
+                            result.errors == QLatin1String("Error: (InOutError) I/O error 27\n")
+                        ? 0
+                        : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!QFileInfo::exists(source + ".kvt"));
+    }
+
+    // Ctrl+C during a split stops it cleanly: only whole pieces stay, and no index.
+    void interruptStopsCleanly()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("d.bin");
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'z');
+            for (int i = 0; i < 768; ++i)
+                QCOMPARE(file.write(block), block.size());
+        }
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const Run result = run({"split", source, "--size", "1M", "--to", dir.path()});
+            ::_exit(result.status == 130 && result.errors == QLatin1String("Proceso cancelado\n")
+                        ? 0
+                        : 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(source + ".001"), 10000);
+        QCOMPARE(::kill(child, SIGINT), 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!QFileInfo::exists(source + ".kvt"));
+        int whole = 0;
+        for (int n = 1; n <= 768; ++n) {
+            const QFileInfo piece(PieceNaming::pieceName(source, n));
+            if (!piece.exists())
+                break;
+            QCOMPARE(piece.size(), 1048576);
+            ++whole;
+        }
+        QVERIFY(whole < 768);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,495 @@
+#include "splitter/PieceNaming.h"
+#include "splitter/SpinEdit.h"
+#include "splitter/Tkorplitter.h"
+
+#include "FakeToolHost.h"
+#include "ScriptedPrompter.h"
+#include "SplitterFiles.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// Answers Yes/No from the queue, running `onQuestion` first (to change files meanwhile).
+class HookedPrompter : public ScriptedPrompter
+{
+public:
+    bool askYesNo(const QString &text) override
+    {
+        if (onQuestion)
+            onQuestion();
+        return ScriptedPrompter::askYesNo(text);
+    }
+    std::function<void()> onQuestion;
+};
+
+class TestKorplitter : public QObject
+{
+    Q_OBJECT
+
+    FakeToolHost m_host;
+
+    template <typename T> static T *child(QWidget &window, const char *name)
+    {
+        T *control = window.findChild<T *>(QLatin1String(name));
+        if (!control)
+            qFatal("no control %s", name);
+        return control;
+    }
+
+    static QString label(QWidget &window, const char *name)
+    {
+        return child<QLabel>(window, name)->text();
+    }
+
+    static QStringList listed(QWidget &window)
+    {
+        QStringList items;
+        auto *list = child<QListWidget>(window, "apegarlist");
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i)->text());
+        return items;
+    }
+
+    // Picks `path` with "Buscar".
+    static void choose(Tkorplitter &window, ScriptedPrompter &prompter, const QString &path)
+    {
+        prompter.fileAnswers.enqueue(path);
+        child<QPushButton>(window, "buscapartible")->click();
+    }
+
+    // Runs "Partir" into `folder` and waits for the end of the split.
+    static void split(Tkorplitter &window, ScriptedPrompter &prompter, const QString &folder)
+    {
+        const qsizetype before = prompter.messages.size();
+        prompter.fileAnswers.enqueue(folder);
+        child<QPushButton>(window, "separapartible")->click();
+        auto *path = child<QLineEdit>(window, "rutapartible");
+        QTRY_VERIFY_WITH_TIMEOUT(prompter.messages.size() > before && path->isEnabled(), 20000);
+    }
+
+    // Lists the set of `index` on the "PEGAR" tab.
+    static void list(Tkorplitter &window, ScriptedPrompter &prompter, const QString &index)
+    {
+        prompter.fileAnswers.enqueue(index);
+        child<QPushButton>(window, "selecionabuton")->click();
+    }
+
+    // Runs "Pegar trozos" into `folder`; waits for the join when it starts.
+    static void join(Tkorplitter &window, ScriptedPrompter &prompter, const QString &folder)
+    {
+        prompter.fileAnswers.enqueue(folder);
+        child<QPushButton>(window, "pegalo")->click();
+        auto *pick = child<QPushButton>(window, "selecionabuton");
+        QTRY_VERIFY_WITH_TIMEOUT(pick->isEnabled(), 20000);
+    }
+
+    // Splits `source` into pieces of 1 KB beside it and returns the index path.
+    static QString makeSet(const QString &source, qint64 size)
+    {
+        SplitterFiles::make(source, size);
+        ScriptedPrompter prompter;
+        FakeToolHost host;
+        Tkorplitter window(host);
+        choose(window, prompter, source);
+        child<SpinEdit>(window, "SpinEdit1")->setText("1");
+        split(window, prompter, QFileInfo(source).path());
+        return source + ".kvt";
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    void initialState()
+    {
+        Tkorplitter window(m_host);
+        QCOMPARE(window.objectName(), QStringLiteral("Tkorplitter"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Korvanix - Korplit 1.5"));
+        auto *tabs = child<QTabWidget>(window, "PageControl1");
+        QCOMPARE(tabs->tabText(0), QStringLiteral("PARTIR"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("PEGAR"));
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(!child<QPushButton>(window, "separapartible")->isEnabled());
+        QVERIFY(!child<QPushButton>(window, "pegalo")->isEnabled());
+        QCOMPARE(child<SpinEdit>(window, "SpinEdit1")->text(), QStringLiteral("1400"));
+        QVERIFY(child<QRadioButton>(window, "RadioButton2")->isChecked());
+        QCOMPARE(label(window, "Label10"), QStringLiteral("0"));
+        QCOMPARE(child<QLineEdit>(window, "rutapartible")->accessibleName(),
+                 QStringLiteral("rutapartible"));
+        QVERIFY(!child<QLabel>(window, "seveparte")->isVisible());
+    }
+
+    // The worked example: 2,800,000 bytes at 1400 KB.
+    void splitExample()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("trozos"));
+        const QString source = dir.filePath("datos.zip");
+        QVERIFY(SplitterFiles::make(source, 2800000));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        choose(window, prompter, source);
+        QCOMPARE(child<QLineEdit>(window, "rutapartible")->text(), source);
+        QCOMPARE(label(window, "tamanofile"), QStringLiteral("2800000"));
+        QCOMPARE(label(window, "tamanofilek"), QStringLiteral("2800"));
+        QCOMPARE(label(window, "tamanofilem"), QStringLiteral("2,8"));
+        QCOMPARE(label(window, "Label9"), QStringLiteral("2800000"));
+        QCOMPARE(label(window, "Label10"), QStringLiteral("3"));
+
+        split(window, prompter, dir.filePath("trozos"));
+        if (QTest::currentTestFailed())
+            return;
+        const QString base = dir.filePath("trozos/datos.zip");
+        QCOMPARE(prompter.messages,
+                 QStringList{"Proceso finalizado.\rEl archivo indice se ha guardado en: " + base +
+                             ".kvt"});
+        QCOMPARE(SplitterFiles::read(base + ".kvt"), QByteArray("2\r\n1400832\r\n1399168\r\n"));
+        QCOMPARE(QFileInfo(base + ".001").size(), 1400832);
+        QCOMPARE(QFileInfo(base + ".002").size(), 1399168);
+        QCOMPARE(child<QPlainTextEdit>(window, "memovis")->toPlainText(),
+                 base + ".001\n" + base + ".002");
+        QCOMPARE(label(window, "Label4"), QStringLiteral("2"));
+        QCOMPARE(label(window, "Label9"), QStringLiteral("Finalizado"));
+        auto *bar = child<QProgressBar>(window, "ProgressBar1");
+        QCOMPARE(bar->maximum(), 3);
+        QCOMPARE(bar->value(), 3);
+        QVERIFY(!child<QLabel>(window, "seveparte")->isVisible());
+        QVERIFY(!child<QTimer>(window, "Timer1")->isActive());
+        QVERIFY(!child<QTimer>(window, "Timer2")->isActive());
+        QVERIFY(child<QTabWidget>(window, "PageControl1")->isEnabled());
+        QVERIFY(child<SpinEdit>(window, "SpinEdit1")->isEnabled());
+
+        // Joined back through the other tab, into a third folder.
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        list(window, prompter, base + ".kvt");
+        QCOMPARE(listed(window), (QStringList{base + ".001", base + ".002"}));
+        QCOMPARE(label(window, "Label1"), QStringLiteral("2"));
+        prompter.yesNoAnswers.enqueue(false);
+        join(window, prompter, dir.filePath("unido"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(SplitterFiles::same(source, dir.filePath("unido/datos.zip")));
+        QCOMPARE(label(window, "Label1"), QStringLiteral("0"));
+        QCOMPARE(child<QProgressBar>(window, "pb2")->value(), 2);
+        QVERIFY(QFileInfo::exists(base + ".001"));
+    }
+
+    void cancelledFolderChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 5000));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        choose(window, prompter, source);
+        child<QPushButton>(window, "separapartible")->click(); // folder dialog cancelled
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(source + ".001"));
+        QVERIFY(child<QPushButton>(window, "separapartible")->isEnabled());
+    }
+
+    void pathBox()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 1234));
+        Tkorplitter window(m_host);
+        auto *path = child<QLineEdit>(window, "rutapartible");
+        auto *start = child<QPushButton>(window, "separapartible");
+        path->setText(source);
+        QVERIFY(start->isEnabled());
+        QCOMPARE(label(window, "tamanofile"), QStringLiteral("Tamaño del archivo: 1234 Bytes"));
+        path->setText(dir.filePath("no-existe"));
+        QVERIFY(!start->isEnabled());
+        path->setText(dir.path()); // a folder is no file to split
+        QVERIFY(!start->isEnabled());
+    }
+
+    // Typed spin values: the estimate, and the values that cannot give a piece size.
+    void spinValues_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("megabytes");
+        QTest::addColumn<QString>("estimate");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("KB") << "1000" << false << "6"
+                            << "1000" << false;
+        QTest::newRow("MB") << "2" << true << "3"
+                            << "2" << false;
+        QTest::newRow("decimal") << "12,5" << false << "4"
+                                 << "1400" << true;
+        QTest::newRow("zero") << "0" << false << "4"
+                              << "1400" << true;
+        QTest::newRow("negative") << "-3" << true << "1"
+                                  << "1400" << true;
+        QTest::newRow("empty counts as 1") << "" << false << "5001"
+                                           << "" << false;
+    }
+
+    void spinValues()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, megabytes);
+        QFETCH(QString, estimate);
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 5000000));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        choose(window, prompter, source);
+        if (megabytes)
+            child<QRadioButton>(window, "RadioButton1")->setChecked(true);
+        auto *spin = child<SpinEdit>(window, "SpinEdit1");
+        spin->setText(typed);
+        QCOMPARE(spin->text(), text);
+        QCOMPARE(label(window, "Label10"), estimate);
+        const QStringList refusal{
+            "El valor introducido no es correcto. tiene que ser un número entero sin decimales"};
+        QCOMPARE(prompter.messages, refused ? refusal : QStringList{});
+    }
+
+    // A value that gives no piece size never starts a split.
+    void zeroNeverSplits()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 500)); // below 1000 bytes: the estimate checks nothing
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        choose(window, prompter, source);
+        child<SpinEdit>(window, "SpinEdit1")->setText("0");
+        prompter.fileAnswers.enqueue(dir.path());
+        child<QPushButton>(window, "separapartible")->click();
+        QCOMPARE(prompter.messages,
+                 QStringList{"El valor introducido no es correcto. tiene que ser un número "
+                             "entero sin decimales"});
+        QCOMPARE(child<SpinEdit>(window, "SpinEdit1")->text(), QStringLiteral("1400"));
+        QVERIFY(!QFileInfo::exists(source + ".001"));
+        QVERIFY(child<QPushButton>(window, "separapartible")->isEnabled());
+    }
+
+    // A piece that cannot be created half-way: the error, the window usable again, the
+    // earlier pieces intact and no index, not even an old one.
+    void failureHalfWay()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("datos.bin");
+        QVERIFY(SplitterFiles::make(source, 5000));
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        QVERIFY(QDir(dir.path()).mkdir("out/datos.bin.003"));
+        // An index of an earlier split whose sizes would match the new pieces.
+        QVERIFY(SplitterFiles::write(dir.filePath("out/datos.bin.kvt"),
+                                     "3\r\n2048\r\n2048\r\n904\r\n"));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        choose(window, prompter, source);
+        child<SpinEdit>(window, "SpinEdit1")->setText("1");
+        split(window, prompter, dir.filePath("out"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompter.messages, QStringList{"Error:\r(InOutError) I/O error 21"});
+        const QByteArray bytes = SplitterFiles::read(source);
+        QCOMPARE(SplitterFiles::read(dir.filePath("out/datos.bin.001")), bytes.left(2048));
+        QCOMPARE(SplitterFiles::read(dir.filePath("out/datos.bin.002")), bytes.mid(2048, 2048));
+        QVERIFY(!QFileInfo::exists(dir.filePath("out/datos.bin.kvt")));
+        QCOMPARE(label(window, "Label4"), QStringLiteral("2"));
+        QVERIFY(!child<QTimer>(window, "Timer1")->isActive());
+        QVERIFY(!child<QTimer>(window, "Timer2")->isActive());
+        QVERIFY(child<QTabWidget>(window, "PageControl1")->isEnabled());
+        QVERIFY(child<QPushButton>(window, "separapartible")->isEnabled());
+        QVERIFY(child<QPushButton>(window, "buscapartible")->isEnabled());
+        QVERIFY(!child<QLabel>(window, "seveparte")->isVisible());
+    }
+
+    void listingErrors_data()
+    {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<QList<int>>("present");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("gap") << QByteArray("3\r\n2\r\n2\r\n2\r\n") << QList<int>{1, 2, 4}
+                             << "ERROR: falta el archivo d.bin.003"
+                             << "ERROR: falta el archivo d.bin.003";
+        QTest::newRow("count not a number")
+            << QByteArray("tres\r\n2\r\n") << QList<int>{1, 2}
+            << "Error:\r(ConvertError) 'tres' is not a valid integer value"
+            << ".001";
+        QTest::newRow("empty index") << QByteArray() << QList<int>{1, 2}
+                                     << "Error:\r(ListError) List index out of bounds (0)"
+                                     << ".001";
+    }
+
+    void listingErrors()
+    {
+        QFETCH(QByteArray, index);
+        QFETCH(QList<int>, present);
+        QFETCH(QString, message);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        const QString base = dir.filePath("d.bin");
+        for (const int n : present)
+            QVERIFY(SplitterFiles::write(PieceNaming::pieceName(base, n), "ab"));
+        QVERIFY(SplitterFiles::write(base + ".kvt", index));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        list(window, prompter, base + ".kvt");
+        QCOMPARE(prompter.messages, QStringList{message});
+        QCOMPARE(listed(window), QStringList{line.startsWith('.') ? base + line : line});
+        QVERIFY(!child<QPushButton>(window, "pegalo")->isEnabled());
+        if (line.startsWith(QLatin1String("ERROR")))
+            QCOMPARE(label(window, "Label1"), QStringLiteral("()"));
+    }
+
+    void corruptPieceStopsTheJoin()
+    {
+        QTemporaryDir dir;
+        const QString index = makeSet(dir.filePath("d.bin"), 5000);
+        const QString second = dir.filePath("d.bin.002");
+        QVERIFY(SplitterFiles::write(second, SplitterFiles::read(second).chopped(1)));
+        QVERIFY(QFile::remove(dir.filePath("d.bin")));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        list(window, prompter, index);
+        prompter.fileAnswers.enqueue(dir.path());
+        child<QPushButton>(window, "pegalo")->click();
+        QCOMPARE(prompter.messages,
+                 (QStringList{"Antes de pegar los archivos se va a comprobar su integridad",
+                              "ERROR: algunos ficheros están corruptos"}));
+        QCOMPARE(listed(window),
+                 (QStringList{"ERROR: NO SE PUEDE CONTINUAR, ARCHIVOS CORRUPTOS:", second}));
+        QVERIFY(!child<QPushButton>(window, "pegalo")->isEnabled());
+        QVERIFY(!QFileInfo::exists(dir.filePath("d.bin")));
+    }
+
+    void sizeLineNotANumber()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.filePath("d.bin");
+        QVERIFY(SplitterFiles::write(base + ".001", "ab"));
+        QVERIFY(SplitterFiles::write(base + ".kvt", "1\r\n2 bytes\r\n"));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        list(window, prompter, base + ".kvt");
+        prompter.fileAnswers.enqueue(dir.path());
+        child<QPushButton>(window, "pegalo")->click();
+        QCOMPARE(prompter.messages.last(),
+                 QStringLiteral("Error:\r(ConvertError) '2 bytes' is not a valid integer value"));
+        QVERIFY(!QFileInfo::exists(base));
+    }
+
+    void overwriteDeclined()
+    {
+        QTemporaryDir dir;
+        const QString index = makeSet(dir.filePath("d.bin"), 5000);
+        QVERIFY(SplitterFiles::write(dir.filePath("d.bin"), "antiguo"));
+        ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(false);
+        Tkorplitter window(m_host);
+        list(window, prompter, index);
+        prompter.fileAnswers.enqueue(dir.path());
+        child<QPushButton>(window, "pegalo")->click();
+        QCOMPARE(prompter.questions,
+                 QStringList{"Existe un archivo con el mismo nombre del que se va a crear. "
+                             "¿sobreescribir?"});
+        QCOMPARE(prompter.messages.last(), QStringLiteral("Proceso cancelado"));
+        QCOMPARE(SplitterFiles::read(dir.filePath("d.bin")), QByteArray("antiguo"));
+    }
+
+    // Joined into another folder, then the pieces and the index deleted; a piece already gone
+    // is skipped and the later ones still go.
+    void joinElsewhereThenDelete()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString source = dir.filePath("d.bin");
+        const QString index = makeSet(source, 9000);
+        HookedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(true);
+        prompter.onQuestion = [&] { QFile::remove(dir.filePath("d.bin.002")); };
+        Tkorplitter window(m_host);
+        list(window, prompter, index);
+        QCOMPARE(label(window, "Label1"), QStringLiteral("5"));
+        join(window, prompter, dir.filePath("unido"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompter.questions, QStringList{"¿Desea borrar los trozos ya pegados?"});
+        QCOMPARE(
+            prompter.messages,
+            (QStringList{"Antes de pegar los archivos se va a comprobar su integridad",
+                         "Todos los archivos están correctos. se va a proceder al pegado",
+                         "Pegados todos los trozos en: \"" + dir.filePath("unido/d.bin") + "\"",
+                         "Proceso terminado"}));
+        QVERIFY(SplitterFiles::same(source, dir.filePath("unido/d.bin")));
+        for (int n = 1; n <= 5; ++n)
+            QVERIFY(!QFileInfo::exists(PieceNaming::pieceName(source, n)));
+        QVERIFY(!QFileInfo::exists(index));
+        QVERIFY(QFileInfo::exists(source));
+        QVERIFY(listed(window).isEmpty());
+        QCOMPARE(child<QProgressBar>(window, "pb2")->value(), 5);
+        QVERIFY(!child<QPushButton>(window, "pegalo")->isEnabled());
+        QVERIFY(child<QPushButton>(window, "selecionabuton")->isEnabled());
+    }
+
+    // Closing the window only hides it: the split goes on and ends as usual.
+    void closeWhileSplitting()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 64 * 1048576));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        window.show();
+        choose(window, prompter, source);
+        child<QRadioButton>(window, "RadioButton1")->setChecked(true);
+        child<SpinEdit>(window, "SpinEdit1")->setText("1");
+        prompter.fileAnswers.enqueue(dir.path() + "/");
+        child<QPushButton>(window, "separapartible")->click();
+        window.close();
+        QVERIFY(!window.isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.messages.size(), 1, 20000);
+        QVERIFY(prompter.messages.first().startsWith("Proceso finalizado."));
+        QCOMPARE(QFileInfo(source + ".kvt").size(), qint64(4 + 64 * 9));
+    }
+
+    // Destroying the window (the program ends) while a split runs stops it cleanly: every
+    // piece left on disk is whole, and an index exists only for a complete set.
+    void destroyWhileSplitting()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 256 * 1048576));
+        {
+            ScriptedPrompter prompter;
+            Tkorplitter window(m_host);
+            choose(window, prompter, source);
+            child<QRadioButton>(window, "RadioButton1")->setChecked(true);
+            child<SpinEdit>(window, "SpinEdit1")->setText("8");
+            prompter.fileAnswers.enqueue(dir.path());
+            child<QPushButton>(window, "separapartible")->click();
+            QTest::qWait(5);
+        }
+        const bool complete = QFileInfo::exists(source + ".kvt");
+        for (int n = 1; n <= 32; ++n) {
+            const QString piece = PieceNaming::pieceName(source, n);
+            if (QFileInfo::exists(piece))
+                QCOMPARE(QFileInfo(piece).size(), 8 * 1048576);
+            else
+                QVERIFY(!complete);
+        }
+    }
+};
+
+QTEST_MAIN(TestKorplitter)
+#include "tst_korplitter.moc"

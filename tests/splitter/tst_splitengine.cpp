@@ -1,0 +1,490 @@
+#include "common/KorError.h"
+#include "splitter/FileHandle.h"
+#include "splitter/IndexFile.h"
+#include "splitter/JoinEngine.h"
+#include "splitter/PieceNaming.h"
+#include "splitter/PieceSet.h"
+#include "splitter/PieceSize.h"
+#include "splitter/ProgressScale.h"
+#include "splitter/RangeCopier.h"
+#include "splitter/SplitEngine.h"
+
+#include "SplitterFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Sizes = QList<qint64>;
+
+namespace {
+
+QString errorOf(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const KorError &error) {
+        return QStringLiteral("(%1) %2").arg(error.className(), error.message());
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestSplitEngine : public QObject
+{
+    Q_OBJECT
+
+    QString path(const QTemporaryDir &dir, const QString &name) { return dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    void suffixes_data()
+    {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("first") << qint64(1) << ".001";
+        QTest::newRow("ninth") << qint64(9) << ".009";
+        QTest::newRow("tenth") << qint64(10) << ".010";
+        QTest::newRow("99th") << qint64(99) << ".099";
+        QTest::newRow("100th") << qint64(100) << ".0100";
+        QTest::newRow("999th") << qint64(999) << ".0999";
+        QTest::newRow("1000th") << qint64(1000) << ".01000";
+        QTest::newRow("1001st") << qint64(1001) << ".01001";
+    }
+
+    void suffixes()
+    {
+        QFETCH(qint64, number);
+        QFETCH(QString, suffix);
+        QCOMPARE(PieceNaming::suffix(number), suffix);
+        QCOMPARE(PieceNaming::pieceName(QStringLiteral("/d/datos.zip"), number),
+                 QStringLiteral("/d/datos.zip") + suffix);
+    }
+
+    void pieceSizes_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<bool>("megabytes");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("stride");
+        QTest::newRow("1400 KB") << qint64(1400) << false << qint64(1400000) << qint64(1400832);
+        QTest::newRow("1000 MB") << qint64(1000) << true << qint64(1048576000)
+                                 << qint64(1048576000);
+        QTest::newRow("1 KB") << qint64(1) << false << qint64(1000) << qint64(2048);
+        // Values whose 32-bit product would wrap stay exact.
+        QTest::newRow("2048 MB") << qint64(2048) << true << qint64(2147483648)
+                                 << qint64(2147483648);
+        QTest::newRow("max MB") << qint64(2147483647) << true << qint64(2251799812636672)
+                                << qint64(2251799812636672);
+        QTest::newRow("zero") << qint64(0) << false << qint64(0) << qint64(0);
+    }
+
+    void pieceSizes()
+    {
+        QFETCH(qint64, value);
+        QFETCH(bool, megabytes);
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, stride);
+        const qint64 got = PieceSize::bytes(value, megabytes ? PieceSize::Unit::Megabytes
+                                                             : PieceSize::Unit::Kilobytes);
+        QCOMPARE(got, bytes);
+        QCOMPARE(PieceSize::stride(got), stride);
+    }
+
+    void estimates_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("estimate");
+        QTest::newRow("example") << qint64(2800000) << qint64(1400000) << qint64(3);
+        QTest::newRow("below 1000") << qint64(999) << qint64(1000) << qint64(1);
+        QTest::newRow("empty") << qint64(0) << qint64(1400000) << qint64(1);
+        QTest::newRow("5 GiB") << qint64(5368709120) << qint64(1048576000) << qint64(6);
+        QTest::newRow("smaller than a piece") << qint64(5000) << qint64(1400000) << qint64(1);
+    }
+
+    void estimates()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, estimate);
+        QCOMPARE(PieceSize::estimate(size, bytes), estimate);
+    }
+
+    void progressScale_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("position");
+        QTest::newRow("small") << qint64(3) << qint64(2) << 3 << 2;
+        QTest::newRow("int max") << qint64(2147483647) << qint64(7) << 2147483647 << 7;
+        QTest::newRow("3 GB half")
+            << qint64(3000000000) << qint64(1500000000) << 1500000000 << 750000000;
+        QTest::newRow("empty") << qint64(0) << qint64(0) << 0 << 0;
+    }
+
+    void progressScale()
+    {
+        QFETCH(qint64, total);
+        QFETCH(qint64, value);
+        QFETCH(int, maximum);
+        QFETCH(int, position);
+        const ProgressScale scale(total);
+        QCOMPARE(scale.maximum(), maximum);
+        QCOMPARE(scale.position(value), position);
+    }
+
+    void indexText()
+    {
+        QCOMPARE(IndexFile::format({1400832, 1399168}), QByteArray("2\r\n1400832\r\n1399168\r\n"));
+        QCOMPARE(IndexFile::format({5368709120LL}), QByteArray("1\r\n5368709120\r\n"));
+    }
+
+    void indexRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF") << QByteArray("2\r\n10\r\n20\r\n") << QStringList{"2", "10", "20"};
+        QTest::newRow("LF, no last break")
+            << QByteArray("2\n10\n20") << QStringList{"2", "10", "20"};
+        QTest::newRow("empty line kept") << QByteArray("1\r\n\r\n") << QStringList{"1", ""};
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+    }
+
+    void indexRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        QVERIFY(SplitterFiles::write(dir.filePath("a.kvt"), bytes));
+        QCOMPARE(IndexFile::read(dir.filePath("a.kvt")), lines);
+    }
+
+    void indexErrors_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("count not a number")
+            << QStringList{"dos", "1"} << 0 << "(ConvertError) 'dos' is not a valid integer value";
+        QTest::newRow("size not a number")
+            << QStringList{"1", "12a"} << 1 << "(ConvertError) '12a' is not a valid integer value";
+        QTest::newRow("empty index")
+            << QStringList{} << 0 << "(ListError) List index out of bounds (0)";
+        QTest::newRow("size line missing")
+            << QStringList{"2", "5"} << 2 << "(ListError) List index out of bounds (2)";
+    }
+
+    void indexErrors()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, line);
+        QFETCH(QString, error);
+        QCOMPARE(errorOf([&] {
+                     if (line == 0)
+                         IndexFile::count(lines);
+                     else
+                         IndexFile::size(lines, line);
+                 }),
+                 error);
+    }
+
+    // Every split is checked piece by piece, by its index, and by joining it back.
+    void splitAndJoin_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("pieceBytes");
+        QTest::addColumn<Sizes>("pieces");
+        QTest::newRow("example") << qint64(2800000) << qint64(1400000) << Sizes{1400832, 1399168};
+        QTest::newRow("empty") << qint64(0) << qint64(1400000) << Sizes{0};
+        QTest::newRow("below 1000") << qint64(999) << qint64(1400000) << Sizes{999};
+        QTest::newRow("exact multiple")
+            << qint64(2 * 1048576) << qint64(1048576) << Sizes{1048576, 1048576};
+        QTest::newRow("one byte over") << qint64(1048577) << qint64(1048576) << Sizes{1048576, 1};
+        QTest::newRow("1 KB pieces") << qint64(5000) << qint64(1000) << Sizes{2048, 2048, 904};
+    }
+
+    void splitAndJoin()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, pieceBytes);
+        QFETCH(Sizes, pieces);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        const QString source = dir.filePath("datos.zip");
+        QVERIFY(SplitterFiles::make(source, size));
+        const QString base = dir.filePath("out/datos.zip");
+
+        SplitEngine split(source, base, pieceBytes);
+        QList<int> reported;
+        QVERIFY(split.run([&](int n) { reported.append(n); }));
+        QCOMPARE(split.pieceSizes(), pieces);
+        QCOMPARE(split.bytesLeft(), 0);
+        QStringList paths;
+        for (int n = 1; n <= pieces.size(); ++n) {
+            QCOMPARE(reported.value(n - 1), n);
+            paths.append(PieceNaming::pieceName(base, n));
+            QCOMPARE(FileHandle::sizeOf(paths.last()), pieces.at(n - 1));
+        }
+        QVERIFY(!QFileInfo::exists(PieceNaming::pieceName(base, pieces.size() + 1)));
+        QCOMPARE(SplitterFiles::read(base + ".kvt"), IndexFile::format(pieces));
+
+        const QString joined = dir.filePath("joined");
+        JoinEngine join(paths, joined);
+        QVERIFY(join.run());
+        QVERIFY(SplitterFiles::same(source, joined));
+    }
+
+    // Pieces of 1000 MB from a sparse file of 5 GiB: sizes beyond 32 bits, marks in the data.
+    void splitBeyond4GiB()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("grande.iso");
+        const qint64 size = 5368709120LL;
+        const QList<qint64> marks{0, 1048575999, 1048576000, 4294967296LL + 7, size - 1};
+        {
+            FileHandle file = FileHandle::create(source);
+            file.resize(size);
+            for (const qint64 mark : marks)
+                QCOMPARE(::pwrite(file.fd(), "K", 1, mark), 1);
+            file.close();
+        }
+        const QString base = dir.filePath("grande.iso");
+        SplitEngine split(source, base, PieceSize::bytes(1000, PieceSize::Unit::Megabytes));
+        QVERIFY(split.run());
+        const Sizes expected{1048576000, 1048576000, 1048576000, 1048576000, 1048576000, 125829120};
+        QCOMPARE(split.pieceSizes(), expected);
+        QCOMPARE(SplitterFiles::read(base + ".kvt"),
+                 QByteArray("6\r\n1048576000\r\n1048576000\r\n1048576000\r\n1048576000\r\n"
+                            "1048576000\r\n125829120\r\n"));
+
+        QStringList paths;
+        for (int n = 1; n <= 6; ++n)
+            paths.append(PieceNaming::pieceName(base, n));
+        const QString joined = dir.filePath("joined.iso");
+        QVERIFY(JoinEngine(paths, joined).run());
+        QCOMPARE(FileHandle::sizeOf(joined), size);
+        FileHandle file = FileHandle::openRead(joined);
+        for (const qint64 mark : marks) {
+            char c = 0;
+            QCOMPARE(::pread(file.fd(), &c, 1, mark), 1);
+            QCOMPARE(c, 'K');
+        }
+        char c = 1;
+        QCOMPARE(::pread(file.fd(), &c, 1, 3 * 1048576000LL + 5), 1);
+        QCOMPARE(c, '\0');
+        // Holes stay holes: the copies took no disk space for them.
+        struct stat info;
+        QCOMPARE(::fstat(file.fd(), &info), 0);
+        QVERIFY(info.st_blocks * 512 < 64 * 1048576);
+    }
+
+    // Pieces on another file system than the source: the copy goes through the buffer.
+    void acrossFileSystems()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir memory(QStringLiteral("/dev/shm/kvx-splitter-XXXXXX"));
+        struct stat a, b;
+        if (!memory.isValid() || ::stat(qPrintable(dir.path()), &a) != 0 ||
+            ::stat(qPrintable(memory.path()), &b) != 0 || a.st_dev == b.st_dev)
+            QSKIP("no second file system at hand");
+        const QString source = dir.filePath("datos.bin");
+        QVERIFY(SplitterFiles::make(source, 3 * 1048576 + 77));
+        const QString base = memory.filePath("datos.bin");
+        SplitEngine split(source, base, 1048576);
+        QVERIFY(split.run());
+        QCOMPARE(split.pieceSizes(), (Sizes{1048576, 1048576, 1048576, 77}));
+        QStringList paths;
+        for (int n = 1; n <= 4; ++n)
+            paths.append(PieceNaming::pieceName(base, n));
+        QVERIFY(JoinEngine(paths, dir.filePath("unido")).run());
+        QVERIFY(SplitterFiles::same(source, dir.filePath("unido")));
+    }
+
+    // A source shorter than the range asked for (it shrank after it was sized) is an
+    // input/output error, never a piece padded with zeros.
+    void shortSource_data()
+    {
+        QTest::addColumn<bool>("endsInHole");
+        QTest::newRow("data at the end") << false;
+        QTest::newRow("hole at the end") << true;
+    }
+
+    void shortSource()
+    {
+        QFETCH(bool, endsInHole);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("corto");
+        QVERIFY(SplitterFiles::make(source, 5000));
+        if (endsInHole)
+            QVERIFY(QFile::resize(source, 1 << 20));
+        FileHandle in = FileHandle::openRead(source);
+        FileHandle out = FileHandle::create(dir.filePath("copia"));
+        std::atomic<qint64> left{0};
+        const std::atomic<bool> stop{false};
+        RangeCopier copier;
+        QCOMPARE(errorOf([&] { copier.copy(in.fd(), 0, out.fd(), 0, 2 << 20, left, stop); }),
+                 QStringLiteral("(InOutError) I/O error 5"));
+    }
+
+    void missingSource()
+    {
+        QTemporaryDir dir;
+        SplitEngine split(dir.filePath("nada"), dir.filePath("nada"), 1000);
+        QCOMPARE(errorOf([&] { split.run(); }), QStringLiteral("(InOutError) File not found"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("nada.001")));
+    }
+
+    // A file size limit stops the join half-way: the error says so and the target keeps what
+    // was written, a correct start of the file.
+    void writeLimitInChild_data()
+    {
+        QTest::addColumn<bool>("splitting");
+        QTest::newRow("split") << true;
+        QTest::newRow("join") << false;
+    }
+
+    void writeLimitInChild()
+    {
+        QFETCH(bool, splitting);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("datos.bin");
+        QVERIFY(SplitterFiles::make(source, 5 * 1048576));
+        const QString base = dir.filePath("trozos");
+        QStringList paths;
+        if (!splitting) {
+            QVERIFY(SplitEngine(source, base, 1048576).run());
+            for (int n = 1; n <= 5; ++n)
+                paths.append(PieceNaming::pieceName(base, n));
+        }
+        const QString target = dir.filePath("unido.bin");
+        constexpr rlim_t limit = 2621440; // two and a half pieces
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            const QString error = errorOf([&] {
+                if (splitting)
+                    SplitEngine(source, base, 4 * 1048576).run();
+                else
+                    JoinEngine(paths, target).run();
+            });
+            ::_exit(error == QStringLiteral("(InOutError) I/O error 27") ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        const QString partial = splitting ? PieceNaming::pieceName(base, 1) : target;
+        QCOMPARE(FileHandle::sizeOf(partial), qint64(limit));
+        QCOMPARE(SplitterFiles::read(partial), SplitterFiles::read(source).left(limit));
+        if (splitting)
+            QVERIFY(!QFileInfo::exists(base + ".kvt"));
+    }
+
+    void listing_data()
+    {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<QList<int>>("present");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("one piece")
+            << QByteArray("1\r\n3\r\n") << QList<int>{1} << QStringList{".001"} << "";
+        QTest::newRow("gap") << QByteArray("3\r\n3\r\n3\r\n3\r\n") << QList<int>{1, 2, 4}
+                             << QStringList{} << "datos.zip.003";
+        QTest::newRow("extra pieces") << QByteArray("2\r\n3\r\n3\r\n") << QList<int>{1, 2, 3, 4, 5}
+                                      << QStringList{".001", ".002"} << "";
+        QTest::newRow("first missing is listed unchecked")
+            << QByteArray("1\r\n3\r\n") << QList<int>{} << QStringList{".001"} << "";
+    }
+
+    void listing()
+    {
+        QFETCH(QByteArray, index);
+        QFETCH(QList<int>, present);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, missing);
+        QTemporaryDir dir;
+        const QString base = dir.filePath("datos.zip");
+        for (const int n : present)
+            QVERIFY(SplitterFiles::write(PieceNaming::pieceName(base, n), "abc"));
+        QVERIFY(SplitterFiles::write(base + ".kvt", index));
+        const PieceSet::Listing listing =
+            PieceSet::list(base + ".kvt", IndexFile::read(base + ".kvt"));
+        QStringList expected;
+        for (const QString &suffix : listed)
+            expected.append(base + suffix);
+        QCOMPARE(listing.pieces, expected);
+        QCOMPARE(listing.missingPiece, missing);
+        QCOMPARE(PieceSet::setName(base + ".kvt"), QStringLiteral("datos.zip"));
+        QCOMPARE(PieceSet::piecesFolder(base + ".kvt"), dir.path() + "/");
+    }
+
+    void listingOfThousandPieces()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.filePath("d");
+        for (int n = 1; n <= 1001; ++n)
+            QVERIFY(SplitterFiles::write(PieceNaming::pieceName(base, n), "x"));
+        const PieceSet::Listing listing = PieceSet::list(base + ".kvt", {"1001"});
+        QCOMPARE(listing.pieces.size(), 1001);
+        QCOMPARE(listing.pieces.at(998), base + ".0999");
+        QCOMPARE(listing.pieces.at(999), base + ".01000");
+        QCOMPARE(listing.pieces.at(1000), base + ".01001");
+    }
+
+    void corruptPieces()
+    {
+        QTemporaryDir dir;
+        const QStringList pieces{dir.filePath("a.001"), dir.filePath("a.002"),
+                                 dir.filePath("a.003")};
+        QVERIFY(SplitterFiles::write(pieces[0], "1234"));
+        QVERIFY(SplitterFiles::write(pieces[1], "123")); // one byte short
+        const QStringList index{"3", "4", "4", "0"};
+        // The third piece is gone: its size counts as 0, which the index happens to record.
+        QCOMPARE(PieceSet::corrupt(pieces, index), QStringList{pieces[1]});
+    }
+
+    // A piece already gone is skipped, and the later ones are still deleted.
+    void removeSkipsMissing()
+    {
+        QTemporaryDir dir;
+        QStringList pieces{dir.filePath("a.001"), dir.filePath("a.002"), dir.filePath("a.003")};
+        QVERIFY(SplitterFiles::write(pieces[1], "x"));
+        QVERIFY(SplitterFiles::write(pieces[2], "x"));
+        int removed = 0;
+        QCOMPARE(PieceSet::removePieces(pieces, [&] { ++removed; }), QString());
+        QVERIFY(pieces.isEmpty());
+        QCOMPARE(removed, 3);
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void removeStopsAtUndeletable()
+    {
+        QTemporaryDir dir;
+        QStringList pieces{dir.filePath("a.001"), dir.filePath("a.002"), dir.filePath("a.003")};
+        QVERIFY(SplitterFiles::write(pieces[0], "x"));
+        QVERIFY(
+            QDir(dir.path()).mkpath("a.002/dentro")); // a full folder cannot be deleted as a file
+        QVERIFY(SplitterFiles::write(pieces[2], "x"));
+        QCOMPARE(PieceSet::removePieces(pieces), dir.filePath("a.002"));
+        QCOMPARE(pieces, (QStringList{dir.filePath("a.002"), dir.filePath("a.003")}));
+        QVERIFY(!QFileInfo::exists(dir.filePath("a.001")));
+        QVERIFY(QFileInfo::exists(dir.filePath("a.003")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSplitEngine)
+#include "tst_splitengine.moc"
