@@ -1,6 +1,7 @@
 #include "shell/ToolTable.h"
 
 #include "calculators/Tcalculo.h"
+#include "chat/Tkorchat.h"
 #include "common/Deployment.h"
 #include "converter/Tconvertt.h"
 #include "invoice/Tcobrix.h"
@@ -48,7 +49,7 @@ std::vector<ToolEntry> entries()
          "Parlix",
          "Chat multiusuario que funciona por IP",
          {},
-         {}}, // Tkorchat
+         opens<Tkorchat>()},
         {internet,
          "SpeedButton5",
          "Kornline",

@@ -1,0 +1,123 @@
+#include "chat/ChatClient.h"
+
+#include "chat/ChatProtocol.h"
+#include "common/Cp1252.h"
+
+#include <QHostInfo>
+
+namespace {
+constexpr int nickDelayMs = 1000;
+}
+
+ChatClient::ChatClient(QObject *parent) : QObject(parent)
+{
+    m_nickDelay.setSingleShot(true);
+    m_nickDelay.setInterval(nickDelayMs);
+    connect(&m_nickDelay, &QTimer::timeout, this, &ChatClient::sendNick);
+
+    connect(&m_main, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState s) {
+        if (s == QAbstractSocket::ConnectingState)
+            emit mainStarting();
+    });
+    connect(&m_main, &QAbstractSocket::connected, this, &ChatClient::mainConnected);
+    connect(&m_main, &QAbstractSocket::disconnected, this, &ChatClient::mainDisconnected);
+    connect(&m_main, &QAbstractSocket::errorOccurred, this, &ChatClient::mainError);
+    connect(&m_main, &QIODevice::readyRead, this,
+            [this] { emit messageReceived(m_reader.read(readMessage(m_main))); });
+
+    connect(&m_nickChannel, &QAbstractSocket::stateChanged, this,
+            [this](QAbstractSocket::SocketState s) {
+                if (s == QAbstractSocket::ConnectingState)
+                    emit nickStarting();
+            });
+    connect(&m_nickChannel, &QAbstractSocket::connected, &m_nickDelay, qOverload<>(&QTimer::start));
+    connect(&m_nickChannel, &QIODevice::readyRead, this,
+            [this] { emit participantsReceived(readMessage(m_nickChannel)); });
+    connect(&m_nickChannel, &QAbstractSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) {
+                if (error != QAbstractSocket::RemoteHostClosedError)
+                    emit nickFailed(m_nickChannel.errorString());
+            });
+}
+
+ChatClient::~ChatClient()
+{
+    // The sockets die after the timer and the reader; they must not call back into them.
+    m_main.disconnect();
+    m_nickChannel.disconnect();
+}
+
+void ChatClient::open(const QString &host, int port, const QString &nick)
+{
+    ChatProtocol::checkPort(port);
+    close();
+    m_host = host;
+    m_port = port;
+    m_reader.setOwnNick(nick);
+    m_main.connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+}
+
+void ChatClient::close()
+{
+    m_nickDelay.stop();
+    m_nickChannel.abort();
+    if (!m_connected) {
+        m_main.abort();
+        return;
+    }
+    m_connected = false;
+    m_main.disconnectFromHost(); // a line just written still goes out
+    emit closed();
+}
+
+void ChatClient::send(const QString &text)
+{
+    if (m_connected)
+        m_main.write(Cp1252::encode(text));
+}
+
+QString ChatClient::readMessage(QTcpSocket &socket)
+{
+    QByteArray bytes = socket.readAll();
+    if (bytes.size() > maxMessageBytes)
+        bytes.truncate(maxMessageBytes);
+    return Cp1252::decode(bytes);
+}
+
+void ChatClient::mainConnected()
+{
+    m_connected = true;
+    m_main.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_nickChannel.connectToHost(m_host, quint16(m_port + 1), QIODevice::ReadWrite,
+                                QAbstractSocket::IPv4Protocol);
+}
+
+void ChatClient::mainDisconnected()
+{
+    if (m_connected)
+        close();
+}
+
+void ChatClient::mainError(QAbstractSocket::SocketError error)
+{
+    // The peer closing is an ordinary disconnection, reported by `disconnected`.
+    if (error != QAbstractSocket::RemoteHostClosedError)
+        emit failed();
+}
+
+void ChatClient::sendNick()
+{
+    m_nickChannel.write(Cp1252::encode(m_reader.ownNick()));
+    emit registered();
+    resolvePeer();
+}
+
+void ChatClient::resolvePeer()
+{
+    const QHostAddress peer = m_main.peerAddress();
+    QHostInfo::lookupHost(peer.toString(), this, [this, peer](const QHostInfo &info) {
+        const QString name = info.hostName();
+        emit peerNamed(info.error() == QHostInfo::NoError && name != peer.toString() ? name
+                                                                                     : QString());
+    });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "chat/ChatMessageReader.h"
+
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+// One participant's end of the two channels: main first, nick once main is up, the nick sent a
+// second after the nick channel is up; every main-channel message read by the reading rule.
+class ChatClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Longer messages from the host are cut, so a hostile host cannot flood the log.
+    static constexpr qsizetype maxMessageBytes = 65536;
+
+    explicit ChatClient(QObject *parent = nullptr);
+    ~ChatClient() override;
+
+    /// Connects the main channel to `host`:`port` (a name or a dotted IPv4 address); throws
+    /// KorError for a port that cannot carry both channels.
+    void open(const QString &host, int port, const QString &nick);
+    /// Closes both connections; `closed` is emitted when the main one was established.
+    void close();
+    /// True from the main channel's connect event to its disconnect event.
+    bool isConnected() const { return m_connected; }
+    /// Sends `text` on the main channel with one write.
+    void send(const QString &text);
+    const QString &host() const { return m_host; }
+
+signals:
+    void mainStarting();
+    void nickStarting();
+    /// The nick went out: the participant takes part from now on.
+    void registered();
+    /// The name the host's address resolves to, empty when it has none.
+    void peerNamed(const QString &name);
+    /// The established main connection was closed, by either side.
+    void closed();
+    /// The main connection failed (refused, name not found, reset...).
+    void failed();
+    void messageReceived(const ChatMessageReader::Message &message);
+    void participantsReceived(const QString &text);
+    /// The nick connection failed; the text is the platform's description.
+    void nickFailed(const QString &error);
+
+private:
+    void mainConnected();
+    void mainDisconnected();
+    void mainError(QAbstractSocket::SocketError error);
+    void sendNick();
+    void resolvePeer();
+    static QString readMessage(QTcpSocket &socket);
+
+    QTcpSocket m_main;
+    QTcpSocket m_nickChannel;
+    QTimer m_nickDelay;
+    ChatMessageReader m_reader;
+    QString m_host;
+    int m_port = 0;
+    bool m_connected = false;
+};

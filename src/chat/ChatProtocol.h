@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The texts that travel on the two chat channels. Everything here is what peers running the
+// Windows program send and expect, byte for byte once encoded as Windows-1252.
+namespace ChatProtocol {
+inline constexpr int defaultPort = 2002;
+inline constexpr int maxNickLength = 9;
+inline constexpr int emoticonCount = 67;
+
+inline QString emoticonPrefix()
+{
+    return QStringLiteral("/motic");
+}
+inline QString kickNotice()
+{
+    return QStringLiteral("El Moderador del chat te ha EXPULSADO");
+}
+inline QString nickRefusal()
+{
+    return QStringLiteral("Ya hay alguien con ese nick, cambiatelo y vuelve a intentarlo.");
+}
+
+/// Throws KorError unless `port` and `port` + 1 are both TCP ports.
+void checkPort(int port);
+/// "/motic" + the picture number as three digits ("/motic007").
+QString emoticonCommand(int picture);
+/// True for a main-channel text that starts with "/motic".
+bool isEmoticon(const QString &text);
+/// What the server relays for `text` received from a participant registered as `nick`.
+QString relayed(const QString &nick, const QString &text);
+/// "<" + nick + ">: ", the prefix of a relayed line.
+QString linePrefix(const QString &nick);
+/// Every entry followed by CR LF; an empty list is an empty text.
+QString participantList(const QStringList &entries);
+/// The entries of a received participant list, one per line.
+QStringList readParticipantList(const QString &text);
+} // namespace ChatProtocol

@@ -1,0 +1,473 @@
+#include "FakeToolHost.h"
+#include "RawPeer.h"
+#include "ScriptedPrompter.h"
+
+#include "chat/Tkorchat.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QNetworkDatagram>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUdpSocket>
+
+#include <memory>
+
+// A host that the window joins as a client: the test writes the server's side by hand.
+class FakeHost
+{
+public:
+    FakeHost()
+    {
+        port = freePortPair();
+        main.listen(QHostAddress::AnyIPv4, port);
+        nick.listen(QHostAddress::AnyIPv4, port + 1);
+        QObject::connect(&main, &QTcpServer::newConnection, &main, [this] {
+            mainPeer = main.nextPendingConnection();
+            QObject::connect(mainPeer, &QTcpSocket::readyRead, mainPeer,
+                             [this] { mainBytes += mainPeer->readAll(); });
+        });
+        QObject::connect(&nick, &QTcpServer::newConnection, &nick, [this] {
+            nickPeer = nick.nextPendingConnection();
+            nickOpened.start();
+            QObject::connect(nickPeer, &QTcpSocket::readyRead, nickPeer, [this] {
+                if (nickBytes.isEmpty())
+                    nickDelayMs = nickOpened.elapsed();
+                nickBytes += nickPeer->readAll();
+            });
+        });
+    }
+    void send(const QByteArray &bytes)
+    {
+        mainPeer->write(bytes);
+        mainPeer->flush();
+    }
+
+    quint16 port = 0;
+    QTcpServer main;
+    QTcpServer nick;
+    QTcpSocket *mainPeer = nullptr;
+    QTcpSocket *nickPeer = nullptr;
+    QByteArray mainBytes;
+    QByteArray nickBytes;
+    QElapsedTimer nickOpened;
+    qint64 nickDelayMs = -1;
+};
+
+class ChatWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    template <typename T> T *child(Tkorchat &window, const QString &name)
+    {
+        return window.findChild<T *>(name);
+    }
+    QString status(Tkorchat &w) { return child<QLabel>(w, "StatusBar1Panel0")->text(); }
+    QString lag(Tkorchat &w) { return child<QLabel>(w, "StatusBar1Panel1")->text(); }
+    QStringList logLines(Tkorchat &w)
+    {
+        return child<QTextEdit>(w, "RichEdit2")->toPlainText().split('\n');
+    }
+    QStringList items(QListWidget *list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+    // The colour of the last log line that reads `text`.
+    QColor colourOf(Tkorchat &w, const QString &text)
+    {
+        QColor colour;
+        for (QTextBlock b = child<QTextEdit>(w, "RichEdit2")->document()->begin(); b.isValid();
+             b = b.next()) {
+            if (b.text() == text)
+                colour = b.begin().fragment().charFormat().foreground().color();
+        }
+        return colour;
+    }
+    void type(Tkorchat &w, const QString &text)
+    {
+        auto *memo = child<QPlainTextEdit>(w, "Memo3");
+        memo->setPlainText(text);
+        QTest::keyClick(memo, Qt::Key_Return);
+    }
+    // Joins `host` from a fresh window with nick "luis"; waits until the nick arrived.
+    std::unique_ptr<Tkorchat> joined(FakeHost &host, ScriptedPrompter &prompter)
+    {
+        auto w = std::make_unique<Tkorchat>(m_toolHost);
+        w->show();
+        child<QLineEdit>(*w, "nick")->setText("luis");
+        child<QLineEdit>(*w, "puerto")->setText(QString::number(host.port));
+        prompter.inputAnswers.enqueue(QString("127.0.0.1"));
+        child<QPushButton>(*w, "Button1")->click();
+        if (!QTest::qWaitFor([&] { return host.nickBytes == "luis"; }, 4000))
+            return nullptr;
+        return w;
+    }
+
+    FakeToolHost m_toolHost;
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    void windowAndStrips()
+    {
+        Tkorchat w(m_toolHost);
+        QCOMPARE(w.objectName(), QString("Tkorchat"));
+        QCOMPARE(w.windowTitle(), QString("Parlix 1.3"));
+        QVERIFY(w.isWindow());
+        QCOMPARE(child<QLineEdit>(w, "nick")->text(), QString("tunick"));
+        QCOMPARE(child<QLineEdit>(w, "nick")->maxLength(), 9);
+        QCOMPARE(child<QLineEdit>(w, "puerto")->text(), QString("2002"));
+        QCOMPARE(lag(w), QString("lag:?"));
+        QVERIFY(child<QCheckBox>(w, "sonidos")->isChecked());
+        const QList<int> counts = {18, 18, 18, 13};
+        const QStringList names = {"IconList", "IconList2", "IconList3", "IconList4"};
+        int pictures = 0;
+        for (int s = 0; s < 4; ++s) {
+            auto *strip = child<QListWidget>(w, names[s]);
+            QVERIFY(strip);
+            QCOMPARE(strip->count(), counts[s]);
+            for (int i = 0; i < strip->count(); ++i)
+                pictures += strip->item(i)->icon().isNull() ? 0 : 1;
+        }
+        QCOMPARE(pictures, 67);
+        for (const QString name : {"emoticon", "emoticon2", "emoticon3", "emoticon4"})
+            QVERIFY(child<QFrame>(w, name)->isHidden());
+    }
+
+    void forgottenNick_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("create") << "Button2";
+        QTest::newRow("connect") << "Button1";
+    }
+    void forgottenNick()
+    {
+        QFETCH(QString, button);
+        ScriptedPrompter prompter;
+        Tkorchat w(m_toolHost);
+        child<QPushButton>(w, button)->click();
+        QCOMPARE(prompter.messages, QStringList{"Has olvidado poner tu nick"});
+        QVERIFY(prompter.inputs.isEmpty());
+        QVERIFY(!w.server().isHosting());
+    }
+
+    void portNotANumber()
+    {
+        ScriptedPrompter prompter;
+        Tkorchat w(m_toolHost);
+        child<QLineEdit>(w, "nick")->setText("ana");
+        child<QLineEdit>(w, "puerto")->setText("dos mil");
+        child<QPushButton>(w, "Button2")->click();
+        QCOMPARE(prompter.messages,
+                 QStringList{"Error:\r(ConvertError) 'dos mil' is not a valid integer value"});
+        QVERIFY(!w.server().isHosting());
+        QVERIFY(!w.client().isConnected());
+    }
+
+    void hostTalksWithAParticipant()
+    {
+        ScriptedPrompter prompter;
+        Tkorchat w(m_toolHost);
+        w.show();
+        const quint16 port = freePortPair();
+        child<QLineEdit>(w, "nick")->setText("ana");
+        child<QLineEdit>(w, "puerto")->setText(QString::number(port));
+        child<QPushButton>(w, "Button2")->click();
+        QVERIFY(w.server().isHosting());
+        QCOMPARE(status(w), QString("Servidor creado y aceptando conexiones entrantes..."));
+        QTRY_VERIFY_WITH_TIMEOUT(logLines(w).contains("Conexión realizada exitosamente."), 3000);
+        QVERIFY(logLines(w).contains("Por favor, ESPERE ..."));
+        QCOMPARE(colourOf(w, QString(42, '-')), QColor(128, 0, 0));
+        QTRY_VERIFY(!child<QLineEdit>(w, "nick")->isEnabled()); // state timer
+        QVERIFY(!child<QPushButton>(w, "Button2")->isEnabled());
+
+        // While hosting, the discovery question on the connected listener port is answered.
+        QUdpSocket asker;
+        QVERIFY(asker.bind(QHostAddress::LocalHost, ChatDatagrams::connectedSenderPort,
+                           QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        asker.writeDatagram("conchatkor", QHostAddress::LocalHost,
+                            ChatDatagrams::connectedListenerPort);
+        QTRY_VERIFY(asker.hasPendingDatagrams());
+        QCOMPARE(asker.receiveDatagram().data(), QByteArray("chatkoron"));
+
+        auto luis = std::make_unique<RawPeer>("127.0.0.2");
+        QVERIFY(luis->join(port));
+        QTest::qWait(100);
+        luis->registerNick("luis");
+        QTRY_COMPARE_WITH_TIMEOUT(items(child<QListWidget>(w, "conectaus")),
+                                  (QStringList{"ana", "luis"}), 5000);
+
+        luis->say("hola <b>negrita</b>");
+        QTRY_VERIFY(logLines(w).contains("<luis>: hola <b>negrita</b>"));
+        QCOMPARE(colourOf(w, "<luis>: hola <b>negrita</b>"), QColor(0, 0, 128));
+
+        type(w, "buenas");
+        QCOMPARE(lag(w), QString("lag:0"));
+        QTRY_COMPARE(luis->mainBytes.endsWith("<ana>: buenas"), true);
+        QTest::qWait(1300); // the echo stopped the counter
+        QCOMPARE(lag(w), QString("lag:0"));
+        QCOMPARE(logLines(w).count("<ana>: buenas"), 1);
+        QCOMPARE(colourOf(w, "<ana>: buenas"), QColor(Qt::black));
+        QVERIFY(child<QPlainTextEdit>(w, "Memo3")->toPlainText().isEmpty());
+
+        // Expel through the list's menu: click the name, then "Expulsar".
+        auto *list = child<QListWidget>(w, "conectaus");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        prompter.yesNoAnswers.enqueue(true);
+        w.findChild<QAction *>("Expulsar")->trigger();
+        QCOMPARE(prompter.questions.value(0),
+                 QString("¿Seguro que quieres expulsar del chat a \"luis\"?"));
+        QTRY_VERIFY(luis->closed(luis->main));
+        QVERIFY(luis->mainBytes.endsWith("El Moderador del chat te ha EXPULSADO"));
+        QCOMPARE(prompter.messages.value(0), QString("Expulsión efectuada"));
+
+        child<QPushButton>(w, "Button3")->click();
+        QVERIFY(!w.server().isHosting());
+        QTRY_VERIFY(prompter.messages.contains("Cortadas todas las conexiones"));
+        QTRY_COMPARE(status(w), QString("Desconectado"));
+        QTRY_COMPARE(lag(w), QString("lag:?"));
+        QTRY_VERIFY(child<QLineEdit>(w, "nick")->isEnabled());
+    }
+
+    void guestWindowJoinsHostWindow()
+    {
+        ScriptedPrompter prompter;
+        Tkorchat host(m_toolHost);
+        host.show();
+        const quint16 port = freePortPair();
+        child<QLineEdit>(host, "nick")->setText("ana");
+        child<QLineEdit>(host, "puerto")->setText(QString::number(port));
+        child<QPushButton>(host, "Button2")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(logLines(host).contains("Conexión realizada exitosamente."), 3000);
+
+        Tkorchat guest(m_toolHost);
+        guest.show();
+        child<QLineEdit>(guest, "nick")->setText("luis");
+        child<QLineEdit>(guest, "puerto")->setText(QString::number(port));
+        prompter.inputAnswers.enqueue(QString("localhost"));
+        child<QPushButton>(guest, "Button1")->click();
+        QCOMPARE(prompter.inputs.value(0).caption, QString("Conectarse al ordenador: "));
+        QCOMPARE(prompter.inputs.value(0).prompt, QString("La IP del servidor:"));
+        QCOMPARE(prompter.inputs.value(0).initial, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(logLines(guest).contains("Conexión realizada exitosamente."),
+                                 3000);
+        QTRY_VERIFY(status(guest).startsWith("Conectado al servidor: "));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(guest, "conectaus")->count(), 2, 5000);
+
+        type(guest, "hola");
+        QTRY_VERIFY(logLines(host).contains("<luis>: hola"));
+
+        // Host stops: the guest loses its connection.
+        child<QPushButton>(host, "Button3")->click();
+        QTRY_COMPARE(status(guest), QString("Desconectado"));
+        QVERIFY(!guest.client().isConnected());
+        QCOMPARE(child<QListWidget>(guest, "conectaus")->count(), 0);
+        QTRY_COMPARE(prompter.messages.count("Cortadas todas las conexiones"), 2);
+
+        // The dialog remembers the last host.
+        prompter.inputAnswers.enqueue(std::nullopt);
+        QTRY_VERIFY(child<QPushButton>(guest, "Button1")->isEnabled());
+        child<QPushButton>(guest, "Button1")->click();
+        QCOMPARE(prompter.inputs.value(1).initial, QString("localhost"));
+    }
+
+    void joiningSendsTheNickAfterOneSecond()
+    {
+        ScriptedPrompter prompter;
+        FakeHost host;
+        auto w = joined(host, prompter);
+        QVERIFY(w);
+        QVERIFY2(host.nickDelayMs >= 950, qPrintable(QString::number(host.nickDelayMs)));
+        QVERIFY(logLines(*w).contains("Preparando conexión, por favor, ESPERE ..."));
+        QVERIFY(logLines(*w).contains("Estabilizando chat..."));
+        QVERIFY(host.mainBytes.isEmpty()); // nothing else travels
+
+        host.nickPeer->write("ana\r\nluis\r\n");
+        QTest::qWait(500);
+        QCOMPARE(child<QListWidget>(*w, "conectaus")->count(), 0); // shown a second later
+        QTRY_COMPARE(items(child<QListWidget>(*w, "conectaus")), (QStringList{"ana", "luis"}));
+    }
+
+    void enterInAnEmptyBoxSendsNothing()
+    {
+        ScriptedPrompter prompter;
+        FakeHost host;
+        auto w = joined(host, prompter);
+        QVERIFY(w);
+        const QStringList before = logLines(*w);
+        auto *memo = child<QPlainTextEdit>(*w, "Memo3");
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClick(memo, Qt::Key_Enter, Qt::ShiftModifier);
+        QTest::qWait(200);
+        QVERIFY(memo->toPlainText().isEmpty());
+        QVERIFY(host.mainBytes.isEmpty());
+        QCOMPARE(logLines(*w), before);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(lag(*w), QString("lag:?"));
+    }
+
+    void lagCountsUntilTheEcho()
+    {
+        ScriptedPrompter prompter;
+        FakeHost host;
+        auto w = joined(host, prompter);
+        QVERIFY(w);
+        type(*w, "uno\ndos");
+        QCOMPARE(lag(*w), QString("lag:0"));
+        QTRY_COMPARE(host.mainBytes, QByteArray("uno\r\ndos"));
+        QTRY_COMPARE_WITH_TIMEOUT(lag(*w), QString("lag:2"), 3000);
+        host.send("<luis>: uno\r\ndos");
+        QTest::qWait(1300);
+        QCOMPARE(lag(*w), QString("lag:2"));
+        QCOMPARE(logLines(*w).count("<luis>: uno"), 1); // only the own copy, not the echo
+    }
+
+    void sendingWhileNotConnected()
+    {
+        ScriptedPrompter prompter;
+        Tkorchat w(m_toolHost);
+        type(w, "hola");
+        child<QListWidget>(w, "IconList")->setCurrentRow(0);
+        auto *strip = child<QListWidget>(w, "IconList");
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {},
+                          strip->visualItemRect(strip->item(0)).center());
+        QCOMPARE(prompter.messages,
+                 (QStringList{"No estas conectado a ningun servidor, no puedes enviar texto",
+                              "No estas conectado a ningun servidor, no puedes enviar comandos "
+                              "ni texto"}));
+        QCOMPARE(child<QPlainTextEdit>(w, "Memo3")->toPlainText(), QString("hola"));
+    }
+
+    void emoticonStripsSendAndPause()
+    {
+        ScriptedPrompter prompter;
+        FakeHost host;
+        auto w = joined(host, prompter);
+        QVERIFY(w);
+        auto *second = child<QListWidget>(*w, "IconList2");
+        QTest::mouseClick(second->viewport(), Qt::LeftButton, {},
+                          second->visualItemRect(second->item(0)).center());
+        QTRY_COMPARE(host.mainBytes, QByteArray("/motic017"));
+        for (const QString name : {"IconList", "IconList2", "IconList3", "IconList4"})
+            QVERIFY(!child<QListWidget>(*w, name)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(child<QListWidget>(*w, "IconList4")->isEnabled(), 3500);
+        auto *fourth = child<QListWidget>(*w, "IconList4");
+        host.mainBytes.clear();
+        QTest::mouseClick(fourth->viewport(), Qt::LeftButton, {},
+                          fourth->visualItemRect(fourth->item(12)).center());
+        QTRY_COMPARE(host.mainBytes, QByteArray("/motic066"));
+    }
+
+    void fourPanelsThenTheFirstIsReused()
+    {
+        ScriptedPrompter prompter;
+        FakeHost host;
+        auto w = joined(host, prompter);
+        QVERIFY(w);
+        const QStringList panels = {"emoticon", "emoticon2", "emoticon3", "emoticon4"};
+        const QStringList labels = {"emotext", "emotext2", "emotext3", "emotext4"};
+        const QList<int> lefts = {4, 122, 238, 355};
+        const int memoTop = child<QPlainTextEdit>(*w, "Memo3")->y();
+        QElapsedTimer firstShown;
+        for (int p = 0; p < 4; ++p) {
+            host.send(
+                QStringLiteral("/motic%1eva%2").arg(p + 1, 3, 10, QChar('0')).arg(p).toLatin1());
+            if (p == 0)
+                firstShown.start();
+            QTRY_VERIFY(child<QFrame>(*w, panels[p])->isVisible());
+            QCOMPARE(child<QFrame>(*w, panels[p])->geometry(),
+                     QRect(lefts[p], memoTop - 100, 115, 45));
+            QCOMPARE(child<QLabel>(*w, labels[p])->text(), QString("eva%1\nDice: ").arg(p));
+            QVERIFY(!child<QLabel>(*w, QString("Image%1").arg(p + 1))->pixmap().isNull());
+        }
+        host.send("/motic010zoe");
+        QTRY_COMPARE(child<QLabel>(*w, "emotext")->text(), QString("zoe\nDice: "));
+        for (int p = 1; p < 4; ++p)
+            QCOMPARE(child<QLabel>(*w, labels[p])->text(), QString("eva%1\nDice: ").arg(p));
+        // The reused panel keeps the first schedule.
+        QTRY_VERIFY_WITH_TIMEOUT(child<QFrame>(*w, "emoticon")->isHidden(), 3500);
+        QVERIFY2(firstShown.elapsed() < 3400, qPrintable(QString::number(firstShown.elapsed())));
+
+        // A number that names no picture shows nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(child<QFrame>(*w, "emoticon4")->isHidden(), 3500);
+        host.send("/motic099eva");
+        QTest::qWait(200);
+        for (const QString &name : panels)
+            QVERIFY(child<QFrame>(*w, name)->isHidden());
+    }
+
+    void lostConnectionIsReported()
+    {
+        ScriptedPrompter prompter;
+        FakeHost host;
+        auto w = joined(host, prompter);
+        QVERIFY(w);
+        host.send("El Moderador del chat te ha EXPULSADO");
+        QTRY_VERIFY(logLines(*w).contains("El Moderador del chat te ha EXPULSADO"));
+        host.mainPeer->disconnectFromHost();
+        QTRY_COMPARE(prompter.messages, QStringList{"Cortadas todas las conexiones"});
+        QCOMPARE(status(*w), QString("Desconectado"));
+        QTRY_COMPARE(host.nickPeer->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(lag(*w), QString("lag:?"));
+    }
+
+    void failedConnectionIsReported()
+    {
+        ScriptedPrompter prompter;
+        Tkorchat w(m_toolHost);
+        child<QLineEdit>(w, "nick")->setText("luis");
+        child<QLineEdit>(w, "puerto")->setText(QString::number(freePortPair()));
+        prompter.inputAnswers.enqueue(QString("127.0.0.1"));
+        child<QPushButton>(w, "Button1")->click();
+        QTRY_COMPARE(prompter.messages, QStringList{"Fallo en la conexión"});
+        QVERIFY(logLines(w).contains("FALLO en la conexión"));
+        QCOMPARE(status(w), QString("Desconectado"));
+    }
+
+    void logMenuAndHelpAndIp()
+    {
+        ScriptedPrompter prompter;
+        Tkorchat w(m_toolHost);
+        auto *log = child<QTextEdit>(w, "RichEdit2");
+        log->setPlainText("uno dos");
+        QTextCursor cursor = log->textCursor();
+        cursor.setPosition(4);
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        log->setTextCursor(cursor);
+        w.findChild<QAction *>("Copiar")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString("dos"));
+        w.findChild<QAction *>("Limpiar")->trigger();
+        QVERIFY(log->toPlainText().isEmpty());
+
+        child<QToolButton>(w, "SpeedButton2")->click();
+        QCOMPARE(m_toolHost.help.value(1), QString("   || Parlix ||"));
+        for (const QString section : {"Instrucciones", "Notas sobre el que crea el servidor",
+                                      "Preguntas frecuentes", "Disfruta del programa!"})
+            QVERIFY2(m_toolHost.help.contains(section), qPrintable(section));
+
+        child<QToolButton>(w, "SpeedButton1")->click();
+        const QString address = QApplication::clipboard()->text();
+        QCOMPARE(prompter.messages.value(0),
+                 "Tu IP es: \"" + address + "\",y ha sido copiada al portapapeles");
+    }
+};
+
+QTEST_MAIN(ChatWindowTest)
+#include "tst_chatwindow.moc"
