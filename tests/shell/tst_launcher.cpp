@@ -5,6 +5,7 @@
 #include "shell/Tprincipal.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -72,7 +73,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        // On a real X server the pointer must not rest on a button of the centred launcher.
+        QCursor::setPos(0, 0);
+    }
 
     void startUp()
     {
