@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestIniFile : public QObject
@@ -142,8 +143,6 @@ private slots:
 
     void refusedWriteRaisesAndKeepsFile()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("korvanix.kvo"));
         {
@@ -151,14 +150,30 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("[s]\r\nk=old\r\n");
         }
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-        IniFile ini(path);
-        try {
-            ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("new"));
-            QFAIL("no error raised");
-        } catch (const IniError &error) {
-            QCOMPARE(error.message(), QStringLiteral("Unable to write to ") + path);
+        const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                              QFile::ExeOther | QFile::ReadUser | QFile::ExeUser;
+        QVERIFY(QFile::setPermissions(dir.path(), readOnly));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther | QFile::ReadUser));
+
+        // Root writes into read-only folders: try as an unprivileged user in a child process.
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(3);
+            IniFile ini(path);
+            try {
+                ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("new"));
+                _exit(1);
+            } catch (const IniError &error) {
+                _exit(error.message() == QStringLiteral("Unable to write to ") + path ? 0 : 2);
+            }
         }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+
         QVERIFY(QFile::setPermissions(dir.path(),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(bytesOf(path), QByteArray("[s]\r\nk=old\r\n"));
