@@ -63,17 +63,18 @@ Tprincipal::Tprincipal(LauncherOptions options, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowSystemMenuHint);
     setWindowTitle(QString());
+    // The thin border lies outside the 576 x 201 client area, as a title-less frame's would.
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     paintWhite(this);
-    setFixedSize(576, 201);
+    setFixedSize(578, 203);
 
     buildTopRow();
     buildTabs();
 
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAccessibleName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(1, 182, 574, 18);
+    Panel1->setGeometry(1, 184, 576, 18);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Panel1->setIndent(4);
     QFont italic = Panel1->font();
@@ -129,7 +130,7 @@ void Tprincipal::buildTopRow()
     m_dragger.watch(Image1);
 
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(451, 1, 124, 71);
+    Panel2->setGeometry(451, 1, 126, 71);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("Salir"));
     SpeedButton2->setGeometry(6, 4, 112, 21);
@@ -153,7 +154,7 @@ void Tprincipal::buildTabs()
 {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(1, 72, 574, 110);
+    PageControl1->setGeometry(1, 72, 576, 112);
     PageControl1->setDocumentMode(true);
     for (const QString &tab : ToolTable::tabs()) {
         auto *page = new QWidget;
@@ -295,7 +296,6 @@ void Tprincipal::SpeedButton3Click()
     }
     m_lock.lock(CheckBox1->isChecked(), Prompter::instance());
     QApplication::beep();
-    ensureTrayIcon(QCoreApplication::applicationName());
     hide();
 }
 

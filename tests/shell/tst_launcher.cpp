@@ -85,9 +85,26 @@ private slots:
         ScriptedPrompter prompter;
         auto l = launcher();
         Tprincipal &window = *l->window;
-        QCOMPARE(window.size(), QSize(576, 201));
+        // A thin border around the client area, which the banner and the panels fill.
+        QCOMPARE(window.contentsRect(), QRect(1, 1, 576, 201));
+        QCOMPARE(window.size(), QSize(578, 203));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Image1"))->geometry(),
+                 QRect(1, 1, 450, 71));
+        const QRect status = window.findChild<QLabel *>(QStringLiteral("Panel1"))->geometry();
+        QCOMPARE(status.height(), 18);
+        QCOMPARE(status.bottom(), window.contentsRect().bottom());
+        QCOMPARE(status.width(), 576);
         QVERIFY(window.isVisible());
         QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->text(),
+                 QStringLiteral("Salir"));
+        QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->text(),
+                 QStringLiteral("Minimizar"));
+        auto *protect = window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+        QCOMPARE(protect->text(), QStringLiteral("Con contraseña"));
+        QCOMPARE(protect->toolTip(),
+                 QStringLiteral("SI marcas esta opción, al minimizar korvanix se protegerá con "
+                                "contraseña, para solo poder abrirse de nuevo poniéndola."));
         QCOMPARE(window.settingsPath(), QStringLiteral("noexiste"));
         auto *dndarchivo = window.findChild<QLineEdit *>(QStringLiteral("dndarchivo"));
         QVERIFY(dndarchivo && dndarchivo->isReadOnly() && !dndarchivo->isVisible());
@@ -405,6 +422,38 @@ private slots:
         QVERIFY(window.isVisible());
         QCOMPARE(prompter.inputs.size(), ticked ? 1 : 0);
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void trayTip_data()
+    {
+        QTest::addColumn<QString>("hide");
+        QTest::newRow("start-up") << "";
+        QTest::newRow("Minimizar before the icon is up") << "button";
+        QTest::newRow("system minimise after start-up") << "system";
+    }
+
+    // The icon added at start-up keeps its tip, however the launcher is hidden.
+    void trayTip()
+    {
+        QFETCH(QString, hide);
+        ScriptedPrompter prompter;
+        auto l = launcher();
+        Tprincipal &window = *l->window;
+        const auto icon = [&window] {
+            return window.findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon"));
+        };
+        if (hide == QStringLiteral("button")) {
+            window.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
+            QVERIFY(!window.isVisible());
+        }
+        QTRY_VERIFY(icon());
+        if (hide == QStringLiteral("system")) {
+            window.showMinimized();
+            QTRY_VERIFY(!window.isVisible());
+        }
+        QCOMPARE(icon()->toolTip(),
+                 QStringLiteral("Korvanix: clic con el primer botón del ratón para mostrar"));
+        QCOMPARE(window.findChildren<QSystemTrayIcon *>().size(), 1);
     }
 
     void systemMinimiseHidesToTheTray()

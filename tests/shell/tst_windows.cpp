@@ -4,9 +4,11 @@
 #include "shell/Tconsupermiso.h"
 #include "shell/Tinstrucciones.h"
 #include "shell/Tnovedades.h"
+#include "shell/TSplashForm.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,10 +56,30 @@ private slots:
         FakeToolHost host;
         Tnovedades notes(host);
         QCOMPARE(notes.windowTitle(), QStringLiteral(" Novedades "));
-        const QString text =
-            notes.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+        notes.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notes));
+        QCOMPARE(notes.size(), QSize(437, 408));
+        auto *memo = notes.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        QCOMPARE(memo->size(), QSize(426, 399));
+        const QString text = memo->toPlainText();
         QVERIFY(text.startsWith(QStringLiteral("Korvanix 2.0 (Linux)")));
         QVERIFY(text.contains(QStringLiteral("-----")));
+        // The user may write in it; nothing is kept.
+        QVERIFY(!memo->isReadOnly());
+        memo->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(memo, QStringLiteral("nota "));
+        QVERIFY(memo->toPlainText().startsWith(QStringLiteral("nota Korvanix 2.0")));
+    }
+
+    void splashSaysLoading()
+    {
+        TSplashForm splash;
+        QCOMPARE(splash.windowTitle(), QStringLiteral(" Cargando ..."));
+        QCOMPARE(splash.size(), QSize(199, 74));
+        QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Cargando"));
+        QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+                 QStringLiteral("Por favor, espere..."));
     }
 
     void sponsorAddressCopied()
