@@ -16,7 +16,7 @@ RUN_PACKAGES=(
 
 # Test peers, the private X session and the benchmarks' reference tools.
 TEST_PACKAGES=(
-    xvfb openbox xauth x11-utils xdotool imagemagick dbus dbus-x11
+    locales xvfb openbox xauth x11-utils xdotool imagemagick dbus dbus-x11
     python3 python3-dbusmock dovecot-pop3d python3-aiosmtpd poppler-utils
     ngircd coreutils procps time
 )

@@ -47,6 +47,11 @@ export HOME="$session/home" XDG_CONFIG_HOME="$session/home/.config"
 export XDG_STATE_HOME="$session/home/.local/state" XDG_DATA_HOME="$session/home/.local/share"
 export XDG_RUNTIME_DIR="$session/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+# A Spanish C library locale, private to the run, for the tests that check we never depend on it.
+if localedef -i es_ES -f UTF-8 "$session/locale/es_ES.UTF-8" >/dev/null 2>&1 ||
+    { mkdir -p "$session/locale" && localedef -i es_ES -f UTF-8 "$session/locale/es_ES.UTF-8" >/dev/null 2>&1; }; then
+    export LOCPATH="$session/locale"
+fi
 chmod 700 "$XDG_RUNTIME_DIR"
 if [ "$sanitize" = ON ]; then
     export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1

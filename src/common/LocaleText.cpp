@@ -4,8 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace LocaleText {
@@ -79,10 +79,14 @@ long double toFloat(const QString &text)
         throw ConvertError::notFloat(text);
     QString c = t;
     c.replace(decimal, QLatin1String("."));
+    if (c.startsWith(QLatin1Char('+')))
+        c.remove(0, 1);
+    // from_chars, unlike strtold, ignores the C library's LC_NUMERIC, which Qt takes from the
+    // environment.
     const QByteArray latin = c.toLatin1();
-    char *end = nullptr;
-    const long double value = std::strtold(latin.constData(), &end);
-    if (!std::isfinite(value))
+    long double value = 0;
+    const auto [end, error] = std::from_chars(latin.cbegin(), latin.cend(), value);
+    if (error != std::errc() || end != latin.cend() || !std::isfinite(value))
         throw ConvertError::notFloat(text);
     return value;
 }
@@ -95,9 +99,10 @@ QString general(long double value, int digits)
                : value > 0       ? QStringLiteral("INF")
                                  : QStringLiteral("-INF");
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", digits - 1, value);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       std::chars_format::scientific, digits - 1);
     // buffer: [-]d.ddddde[+-]xx
-    QString s = QString::fromLatin1(buffer);
+    const QString s = QString::fromLatin1(buffer, written.ptr - buffer);
     const qsizetype e = s.indexOf(QLatin1Char('e'));
     const int exponent = s.mid(e + 1).toInt();
     const bool negative = s.startsWith(QLatin1Char('-'));
@@ -130,8 +135,9 @@ QString number(long double value)
     // first separator of larger ones.
     const QLocale locale;
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%.2Lf", value);
-    QString digits = QString::fromLatin1(buffer);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    QString digits = QString::fromLatin1(buffer, written.ptr - buffer);
     const bool negative = digits.startsWith(QLatin1Char('-'));
     if (negative)
         digits.remove(0, 1);

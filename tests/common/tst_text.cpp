@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <clocale>
+
 class TestText : public QObject
 {
     Q_OBJECT
@@ -142,6 +144,20 @@ private slots:
         } else {
             QVERIFY_THROWS_EXCEPTION(ConvertError, LocaleText::toDate(text));
         }
+    }
+
+    void numbersIgnoreTheCLibraryLocale()
+    {
+        // Qt applies the environment's locale to the C library, where ',' may be the point.
+        if (!std::setlocale(LC_NUMERIC, "es_ES.UTF-8"))
+            QSKIP("no es_ES.UTF-8 C locale on this machine");
+        const QString general = LocaleText::general(1.5L);
+        const long double read = LocaleText::toFloat(QStringLiteral("1,5"));
+        const QString number = LocaleText::number(1234.5L);
+        std::setlocale(LC_NUMERIC, "C");
+        QCOMPARE(general, QStringLiteral("1,5"));
+        QCOMPARE(double(read), 1.5);
+        QCOMPARE(number, QStringLiteral("1.234,50"));
     }
 
     void longTime() { QCOMPARE(LocaleText::longTime(QTime(7, 5, 3)), QStringLiteral("07:05:03")); }
