@@ -19,12 +19,19 @@ void throwLastError()
 
 namespace {
 
-int openPath(const QString &path, int flags)
+// The new descriptor, or -1 with errno set.
+int tryOpen(const QString &path, int flags)
 {
     int fd;
     do {
         fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int openPath(const QString &path, int flags)
+{
+    const int fd = tryOpen(path, flags);
     if (fd < 0)
         throwLastError();
     return fd;
@@ -40,6 +47,16 @@ FileHandle FileHandle::openRead(const QString &path)
 FileHandle FileHandle::create(const QString &path)
 {
     return FileHandle(openPath(path, O_WRONLY | O_CREAT | O_TRUNC));
+}
+
+std::optional<FileHandle> FileHandle::createNew(const QString &path)
+{
+    const int fd = tryOpen(path, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd < 0 && errno == EEXIST)
+        return std::nullopt;
+    if (fd < 0)
+        throwLastError();
+    return FileHandle(fd);
 }
 
 qint64 FileHandle::sizeOf(const QString &path)
@@ -113,6 +130,16 @@ QByteArray FileHandle::readAll()
             return bytes;
         bytes.append(block, n);
     }
+}
+
+void FileHandle::sync()
+{
+    int result;
+    do {
+        result = ::fdatasync(m_fd);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        throwLastError();
 }
 
 void FileHandle::close()

@@ -5,6 +5,12 @@
 #include "common/LocaleText.h"
 #include "splitter/FileHandle.h"
 
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <unistd.h>
+
 QByteArray IndexFile::format(const QList<qint64> &sizes)
 {
     QByteArray text = QByteArray::number(sizes.size()) + "\r\n";
@@ -15,9 +21,25 @@ QByteArray IndexFile::format(const QList<qint64> &sizes)
 
 void IndexFile::write(const QString &path, const QList<qint64> &sizes)
 {
-    FileHandle file = FileHandle::create(path);
-    file.writeAll(format(sizes));
-    file.close();
+    // Written whole under a name of its own and then renamed over `path`, so that a write that
+    // fails half-way never leaves half an index to vouch for the pieces.
+    std::optional<FileHandle> file;
+    QString temporary;
+    while (!file) {
+        temporary = path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8,
+                                                         16, QLatin1Char('0'));
+        file = FileHandle::createNew(temporary);
+    }
+    try {
+        file->writeAll(format(sizes));
+        file->close();
+        if (::rename(QFile::encodeName(temporary).constData(),
+                     QFile::encodeName(path).constData()) != 0)
+            throwLastError();
+    } catch (...) {
+        ::unlink(QFile::encodeName(temporary).constData());
+        throw;
+    }
 }
 
 QStringList IndexFile::read(const QString &path)

@@ -7,13 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 constexpr qsizetype extensionLength = 4; // ".kvt"
 }
 
 QString PieceSet::setName(const QString &indexPath)
 {
-    return QFileInfo(indexPath).fileName().chopped(extensionLength);
+    // A name shorter than the extension gives an empty set name, not a crash.
+    const QString name = QFileInfo(indexPath).fileName();
+    return name.first(std::max<qsizetype>(name.size() - extensionLength, 0));
 }
 
 QString PieceSet::piecesFolder(const QString &indexPath)
@@ -52,8 +56,13 @@ QStringList PieceSet::corrupt(const QStringList &pieces, const QStringList &inde
     return bad;
 }
 
-QString PieceSet::removePieces(QStringList &pieces, const std::function<void()> &removed)
+QString PieceSet::removePieces(const QString &joined, QStringList &pieces,
+                               const std::function<void()> &removed)
 {
+    // The pieces are the only other copy of the data until the joined file is on the disk.
+    FileHandle file = FileHandle::openRead(joined);
+    file.sync();
+    file.close();
     while (!pieces.isEmpty()) {
         const QString path = pieces.first();
         if (QFileInfo::exists(path) && !QFile::remove(path))

@@ -25,8 +25,11 @@ public:
     static Listing list(const QString &indexPath, const QStringList &indexLines);
     /// The pieces whose size differs from the one the index records (0 for a missing piece).
     static QStringList corrupt(const QStringList &pieces, const QStringList &indexLines);
-    /// Deletes the pieces from the front of `pieces`, dropping each entry once its file is
-    /// gone (one already missing counts as gone) and calling `removed` after it. Stops at the
-    /// first file that cannot be deleted and returns its path; empty when all are gone.
-    static QString removePieces(QStringList &pieces, const std::function<void()> &removed = {});
+    /// Once the file `joined` from them is on the disk, deletes the pieces from the front of
+    /// `pieces`, dropping each entry once its file is gone (one already missing counts as gone)
+    /// and calling `removed` after it. Stops at the first file that cannot be deleted and
+    /// returns its path; empty when all are gone. Throws InOutError when `joined` cannot be
+    /// made safe: then nothing is deleted.
+    static QString removePieces(const QString &joined, QStringList &pieces,
+                                const std::function<void()> &removed = {});
 };

@@ -241,7 +241,7 @@ int join(const Options &options)
     if (!options.remove)
         return 0;
     QStringList pieces = listing.pieces;
-    const QString failed = PieceSet::removePieces(pieces);
+    const QString failed = PieceSet::removePieces(target, pieces);
     if (!failed.isEmpty()) {
         say(QStringLiteral("Error borrando el fichero: %1. Operación cancelada").arg(failed));
         return failure;

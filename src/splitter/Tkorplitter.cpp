@@ -116,9 +116,9 @@ Tkorplitter::Tkorplitter(ToolHost &, QWidget *owner)
             ErrorGuard::guarded([this] { rutapartibleChange(); }));
     connect(SpinEdit1, &SpinEdit::typedTextChanged, this,
             ErrorGuard::guarded([this] { cambiaSpin(); }));
-    // The estimate follows the unit whichever way it was picked (mouse or keyboard).
-    connect(RadioButton1, &QRadioButton::toggled, this,
-            ErrorGuard::guarded([this] { cambiaSpin(); }));
+    // Either unit button, even the one already checked, refreshes the estimate.
+    for (QRadioButton *unit : {RadioButton1, RadioButton2})
+        connect(unit, &QRadioButton::clicked, this, ErrorGuard::guarded([this] { cambiaSpin(); }));
     connect(separapartible, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { separapartibleClick(); }));
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -355,10 +355,9 @@ void Tkorplitter::rutapartibleChange()
 
 void Tkorplitter::separapartibleClick()
 {
-    if (SpinEdit1->text().isEmpty()) {
-        const QSignalBlocker blocker(SpinEdit1);
+    // Through the change handler, so that the estimate the progress bar uses follows.
+    if (SpinEdit1->text().isEmpty())
         SpinEdit1->setText(defaultSpin);
-    }
     if (pieceBytes() <= 0) {
         refuseSpinValue();
         return;
@@ -480,8 +479,10 @@ void Tkorplitter::selecionabutonClick()
         QString(), QString(), QStringLiteral("Archivo de inicio (*.kvt)"));
     if (path.isEmpty())
         return;
+    // An index that cannot be read leaves the previous set as it was, whole.
+    QStringList lines = IndexFile::read(path);
     m_indexPath = path;
-    memofin = IndexFile::read(path);
+    memofin = std::move(lines);
     // A bad index ends the listing with an error: nothing may be joined from it.
     pegalo->setEnabled(false);
     apegarlist->clear();
@@ -584,8 +585,9 @@ void Tkorplitter::joinFinished()
     if (completed) {
         Prompter &prompter = Prompter::instance();
         prompter.message(QStringLiteral("Pegados todos los trozos en: \"%1\"").arg(m_target));
+        // An error while deleting is shown and still gives the controls back.
         if (prompter.askYesNo(QStringLiteral("¿Desea borrar los trozos ya pegados?")))
-            removeJoinedPieces();
+            ErrorGuard::run([this] { removeJoinedPieces(); });
     }
     setJoinControlsEnabled(true);
     pegalo->setEnabled(false);
@@ -596,7 +598,7 @@ void Tkorplitter::removeJoinedPieces()
     QStringList pieces = listedPieces();
     pb2->setRange(0, pieces.size());
     pb2->setValue(0);
-    const QString failed = PieceSet::removePieces(pieces, [this] {
+    const QString failed = PieceSet::removePieces(m_target, pieces, [this] {
         pb2->setValue(pb2->value() + 1);
         delete apegarlist->takeItem(0);
     });

@@ -26,11 +26,6 @@ void Worker::start(std::function<bool()> job)
     m_thread->start();
 }
 
-bool Worker::isRunning() const
-{
-    return m_thread && m_thread->isRunning();
-}
-
 void Worker::wait()
 {
     if (m_thread)

@@ -19,7 +19,6 @@ public:
 
     /// Starts `job`; its result and any error it raises are kept for finish().
     void start(std::function<bool()> job);
-    bool isRunning() const;
     /// Blocks until the job has ended.
     void wait();
     /// After finished(): the job's result, or its error rethrown.

@@ -208,6 +208,11 @@ private slots:
         path->setText(source);
         QVERIFY(start->isEnabled());
         QCOMPARE(label(window, "tamanofile"), QStringLiteral("Tamaño del archivo: 1234 Bytes"));
+        QCOMPARE(label(window, "Label10"), QStringLiteral("0"));
+        // A click on the unit already checked recomputes the estimate too.
+        window.show();
+        QTest::mouseClick(child<QRadioButton>(window, "RadioButton2"), Qt::LeftButton);
+        QCOMPARE(label(window, "Label10"), QStringLiteral("1"));
         path->setText(dir.filePath("no-existe"));
         QVERIFY(!start->isEnabled());
         path->setText(dir.path()); // a folder is no file to split
@@ -258,6 +263,28 @@ private slots:
         const QStringList refusal{
             "El valor introducido no es correcto. tiene que ser un número entero sin decimales"};
         QCOMPARE(prompter.messages, refused ? refusal : QStringList{});
+    }
+
+    // An empty spin text splits at 1400 KB, with the estimate and the progress bar to match.
+    void emptySpinSplitsAtDefault()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 5000000));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        choose(window, prompter, source);
+        auto *spin = child<SpinEdit>(window, "SpinEdit1");
+        spin->setText("");
+        QCOMPARE(label(window, "Label10"), QStringLiteral("5001"));
+        split(window, prompter, dir.path());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(spin->text(), QStringLiteral("1400"));
+        QCOMPARE(label(window, "Label10"), QStringLiteral("4"));
+        QCOMPARE(child<QProgressBar>(window, "ProgressBar1")->maximum(), 4);
+        QCOMPARE(QFileInfo(source + ".001").size(), 1400832);
+        QCOMPARE(label(window, "Label4"), QStringLiteral("4"));
     }
 
     // A value that gives no piece size never starts a split.
@@ -387,6 +414,30 @@ private slots:
         QCOMPARE(prompter.messages.last(),
                  QStringLiteral("Error:\r(ConvertError) '2 bytes' is not a valid integer value"));
         QVERIFY(!QFileInfo::exists(base));
+    }
+
+    // An index that cannot be read leaves the set listed before whole: joined under its own
+    // name, its own index deleted.
+    void unreadableIndexKeepsTheSet()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        QVERIFY(QDir(dir.path()).mkdir("otro.kvt"));
+        const QString index = makeSet(dir.filePath("d.bin"), 5000);
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        list(window, prompter, index);
+        list(window, prompter, dir.filePath("otro.kvt"));
+        QCOMPARE(prompter.messages, QStringList{"Error:\r(InOutError) I/O error 21"});
+        QCOMPARE(listed(window).size(), 3);
+        prompter.yesNoAnswers.enqueue(true);
+        join(window, prompter, dir.filePath("unido"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(SplitterFiles::same(dir.filePath("d.bin"), dir.filePath("unido/d.bin")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("unido/otro")));
+        QVERIFY(!QFileInfo::exists(index));
+        QVERIFY(QFileInfo(dir.filePath("otro.kvt")).isDir());
     }
 
     void overwriteDeclined()

@@ -238,6 +238,8 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(PieceNaming::pieceName(base, pieces.size() + 1)));
         QCOMPARE(SplitterFiles::read(base + ".kvt"), IndexFile::format(pieces));
+        // The pieces and the index, nothing left over from writing them.
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files).size(), pieces.size() + 1);
 
         const QString joined = dir.filePath("joined");
         JoinEngine join(paths, joined);
@@ -394,6 +396,56 @@ private slots:
             QVERIFY(!QFileInfo::exists(base + ".kvt"));
     }
 
+    // The index does not fit under the file size limit, while every piece does: the error, the
+    // pieces intact, and no index at all rather than half of one.
+    void indexWriteFailure()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("datos.bin");
+        QVERIFY(SplitterFiles::make(source, 1000 * 2048));
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        const QString base = dir.filePath("out/datos.bin");
+        QVERIFY(SplitterFiles::write(base + ".kvt", "1\r\n2048000\r\n"));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            constexpr rlim_t limit = 4096; // room for a piece, not for the index of 1000
+            const rlimit cap{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            const QString error = errorOf([&] { SplitEngine(source, base, 1000).run(); });
+            ::_exit(error == QStringLiteral("(InOutError) I/O error 27") ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!QFileInfo::exists(base + ".kvt"));
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files).size(), 1000);
+        QCOMPARE(SplitterFiles::read(PieceNaming::pieceName(base, 1000)),
+                 SplitterFiles::read(source).right(2048));
+    }
+
+    void setNames_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("set") << "datos.zip.kvt"
+                             << "datos.zip";
+        QTest::newRow("only the extension") << ".kvt"
+                                            << "";
+        QTest::newRow("shorter than the extension") << "kvt"
+                                                    << "";
+    }
+
+    void setNames()
+    {
+        QFETCH(QString, index);
+        QFETCH(QString, name);
+        QCOMPARE(PieceSet::setName("/datos/" + index), name);
+        QCOMPARE(PieceSet::piecesFolder("/datos/" + index), QStringLiteral("/datos/"));
+    }
+
     void listing_data()
     {
         QTest::addColumn<QByteArray>("index");
@@ -464,11 +516,24 @@ private slots:
         QStringList pieces{dir.filePath("a.001"), dir.filePath("a.002"), dir.filePath("a.003")};
         QVERIFY(SplitterFiles::write(pieces[1], "x"));
         QVERIFY(SplitterFiles::write(pieces[2], "x"));
+        QVERIFY(SplitterFiles::write(dir.filePath("a"), "xx"));
         int removed = 0;
-        QCOMPARE(PieceSet::removePieces(pieces, [&] { ++removed; }), QString());
+        QCOMPARE(PieceSet::removePieces(dir.filePath("a"), pieces, [&] { ++removed; }), QString());
         QVERIFY(pieces.isEmpty());
         QCOMPARE(removed, 3);
-        QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a"});
+    }
+
+    // Without the joined file on the disk the pieces are its only copy: none is deleted.
+    void removeNeedsTheJoinedFile()
+    {
+        QTemporaryDir dir;
+        QStringList pieces{dir.filePath("a.001")};
+        QVERIFY(SplitterFiles::write(pieces[0], "x"));
+        QCOMPARE(errorOf([&] { PieceSet::removePieces(dir.filePath("a"), pieces); }),
+                 QStringLiteral("(InOutError) File not found"));
+        QCOMPARE(pieces.size(), 1);
+        QVERIFY(QFileInfo::exists(pieces[0]));
     }
 
     void removeStopsAtUndeletable()
@@ -479,7 +544,8 @@ private slots:
         QVERIFY(
             QDir(dir.path()).mkpath("a.002/dentro")); // a full folder cannot be deleted as a file
         QVERIFY(SplitterFiles::write(pieces[2], "x"));
-        QCOMPARE(PieceSet::removePieces(pieces), dir.filePath("a.002"));
+        QVERIFY(SplitterFiles::write(dir.filePath("a"), "xx"));
+        QCOMPARE(PieceSet::removePieces(dir.filePath("a"), pieces), dir.filePath("a.002"));
         QCOMPARE(pieces, (QStringList{dir.filePath("a.002"), dir.filePath("a.003")}));
         QVERIFY(!QFileInfo::exists(dir.filePath("a.001")));
         QVERIFY(QFileInfo::exists(dir.filePath("a.003")));
