@@ -266,6 +266,10 @@ int runSplitterCommand(const QStringList &arguments)
     const Options options = parse(arguments);
     if (!options.valid)
         return usage();
+    if (!QFileInfo(options.folder).isDir()) {
+        say(QStringLiteral("No existe la carpeta: %1").arg(options.folder));
+        return failure;
+    }
     try {
         return arguments.first() == splitCommand ? split(options) : join(options);
     } catch (const KorError &error) {

@@ -88,6 +88,8 @@ private slots:
             << QStringList{"split", "f", "--size", "2147483648K"} << 1 << spin;
         QTest::newRow("missing file")
             << QStringList{"split", "no-existe"} << 1 << "Error: (InOutError) File not found\n";
+        QTest::newRow("missing folder")
+            << QStringList{"split", "f", "--to", "no-hay"} << 1 << "No existe la carpeta: no-hay\n";
         QTest::newRow("missing index")
             << QStringList{"join", "no-existe.kvt"} << 1 << "Error: (InOutError) File not found\n";
     }
