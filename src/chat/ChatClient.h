@@ -26,6 +26,8 @@ public:
     void close();
     /// True from the main channel's connect event to its disconnect event.
     bool isConnected() const { return m_connected; }
+    /// The nick sent on registration and looked for in the own echo.
+    void setNick(const QString &nick) { m_reader.setOwnNick(nick); }
     /// Sends `text` on the main channel with one write.
     void send(const QString &text);
     const QString &host() const { return m_host; }

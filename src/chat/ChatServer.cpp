@@ -3,14 +3,17 @@
 #include "chat/ChatProtocol.h"
 #include "chat/DirectSend.h"
 #include "common/Cp1252.h"
+#include "common/ErrorGuard.h"
 #include "common/KorError.h"
 #include "common/Prompter.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
 
 namespace {
 constexpr int broadcastDelayMs = 2000;
+constexpr int acceptRetryMs = 1000;
 
 KorError socketError(const QTcpServer &server, int port)
 {
@@ -28,6 +31,30 @@ ChatServer::ChatServer(QObject *parent)
     connect(&m_broadcastTimer, &QTimer::timeout, this, &ChatServer::broadcastList);
     connect(m_main, &QTcpServer::newConnection, this, &ChatServer::acceptMain);
     connect(m_nick, &QTcpServer::newConnection, this, &ChatServer::acceptNick);
+    for (QTcpServer *listener : {m_main, m_nick})
+        connect(listener, &QTcpServer::acceptError, this,
+                [this, listener] { listenerFailed(listener); });
+}
+
+void ChatServer::listenerFailed(QTcpServer *listener)
+{
+    const QPointer<QTcpServer> guard(listener);
+    ErrorGuard::report(socketError(*listener, listener->serverPort()));
+    // Qt stops accepting after such an error. Accepting resumes a little after the host was told,
+    // so a passing shortage (of descriptors, say) does not leave the chat deaf to newcomers.
+    if (guard) {
+        QTimer::singleShot(acceptRetryMs, guard.data(), [guard] {
+            if (guard->isListening())
+                guard->resumeAccepting();
+        });
+    }
+}
+
+void ChatServer::connectionFailed(QTcpSocket *socket, QAbstractSocket::SocketError error)
+{
+    // A participant leaving, even abruptly, is an ordinary disconnection.
+    if (error != QAbstractSocket::RemoteHostClosedError)
+        ErrorGuard::report(KorError(QStringLiteral("SocketError"), socket->errorString()));
 }
 
 ChatServer::~ChatServer()
@@ -90,6 +117,8 @@ void ChatServer::acceptMain()
         m_mainSockets.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { relay(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropped(socket); });
+        connect(socket, &QTcpSocket::errorOccurred, this,
+                [this, socket](QAbstractSocket::SocketError e) { connectionFailed(socket, e); });
     }
 }
 
@@ -106,6 +135,8 @@ void ChatServer::acceptNick()
         m_nickSockets.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { registerNick(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropped(socket); });
+        connect(socket, &QTcpSocket::errorOccurred, this,
+                [this, socket](QAbstractSocket::SocketError e) { connectionFailed(socket, e); });
         accepted = true;
     }
     if (accepted)

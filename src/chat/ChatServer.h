@@ -6,9 +6,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
-
-class QTcpSocket;
 
 // The chat host: relays the main channel to every participant with the sender's nick, keeps the
 // address/nick/position lists, refuses taken nicks and broadcasts the participant list. Both
@@ -58,6 +57,8 @@ private:
     void relay(QTcpSocket *from);
     void registerNick(QTcpSocket *from);
     void dropped(QTcpSocket *socket);
+    void listenerFailed(QTcpServer *listener);
+    void connectionFailed(QTcpSocket *socket, QAbstractSocket::SocketError error);
     void broadcastList();
     void rebuildNames();
     QStringList withNames(const QStringList &lines) const;

@@ -322,6 +322,8 @@ void Tkorchat::fillStrips()
 
 void Tkorchat::wireClient()
 {
+    // The nick goes out, and the own echo is recognised, by what the box reads at that moment.
+    connect(nick, &QLineEdit::textChanged, &m_client, &ChatClient::setNick);
     connect(&m_client, &ChatClient::mainStarting, this, [this] {
         if (!m_server.isHosting())
             setStatus(QStringLiteral("Conectandose... "));
@@ -456,15 +458,18 @@ void Tkorchat::Button3Click()
 
 void Tkorchat::SpeedButton1Click()
 {
-    QString address;
-    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
-    for (const QHostAddress &candidate : info.addresses()) {
-        if (candidate.protocol() == QAbstractSocket::IPv4Protocol)
-            address = candidate.toString();
-    }
-    QApplication::clipboard()->setText(address);
-    Prompter::instance().message(
-        QStringLiteral("Tu IP es: \"%1\",y ha sido copiada al portapapeles").arg(address));
+    // Resolved in the background: a slow name service must not freeze the whole suite.
+    QHostInfo::lookupHost(
+        QHostInfo::localHostName(), this, ErrorGuard::guarded([](const QHostInfo &info) {
+            QString address;
+            for (const QHostAddress &candidate : info.addresses()) {
+                if (candidate.protocol() == QAbstractSocket::IPv4Protocol)
+                    address = candidate.toString();
+            }
+            QApplication::clipboard()->setText(address);
+            Prompter::instance().message(
+                QStringLiteral("Tu IP es: \"%1\",y ha sido copiada al portapapeles").arg(address));
+        }));
 }
 
 void Tkorchat::SpeedButton2Click()

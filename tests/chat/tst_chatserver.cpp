@@ -14,6 +14,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 class ChatServerTest : public QObject
 {
     Q_OBJECT
@@ -354,6 +358,30 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(KorError, second.start(port));
         QVERIFY(!second.isHosting());
         QVERIFY_THROWS_EXCEPTION(KorError, second.start(65535));
+    }
+
+    void listenerErrorIsReportedAndAcceptingResumes()
+    {
+        ScriptedPrompter prompter;
+        RawPeer peer("127.0.0.2");
+        QVERIFY(peer.open(peer.main, m_port)); // waits in the backlog, not accepted yet
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        QVERIFY(lowestFree >= 0);
+        ::close(lowestFree);
+        rlimit cap = saved;
+        cap.rlim_cur = rlim_t(lowestFree); // no descriptor left for the accept
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &cap), 0);
+        const bool reported = QTest::qWaitFor([&] { return !prompter.messages.isEmpty(); }, 2000);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        QVERIFY(reported);
+        QVERIFY2(prompter.messages.value(0).startsWith("Error:\r(SocketError) "),
+                 qPrintable(prompter.messages.value(0)));
+        QCOMPARE(m_server->mainConnectionCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->mainConnectionCount(), 1, 3000);
+        peer.say("hola");
+        QTRY_COMPARE(peer.mainBytes, QByteArray("<>: hola"));
     }
 
     void floodIsCutAndTheHostGoesOn()

@@ -305,6 +305,26 @@ private slots:
         QTRY_COMPARE(items(child<QListWidget>(*w, "conectaus")), (QStringList{"ana", "luis"}));
     }
 
+    void nickIsTakenFromTheBoxWhenItGoesOut()
+    {
+        ScriptedPrompter prompter;
+        FakeHost host;
+        Tkorchat w(m_toolHost);
+        w.show();
+        child<QLineEdit>(w, "nick")->setText("luis");
+        child<QLineEdit>(w, "puerto")->setText(QString::number(host.port));
+        prompter.inputAnswers.enqueue(QString("127.0.0.1"));
+        child<QPushButton>(w, "Button1")->click();
+        child<QLineEdit>(w, "nick")->setText("eva"); // still editable while connecting
+        QTRY_COMPARE_WITH_TIMEOUT(host.nickBytes, QByteArray("eva"), 4000);
+
+        type(w, "hola");
+        QTRY_COMPARE(host.mainBytes, QByteArray("hola"));
+        host.send("<eva>: hola");
+        QTest::qWait(300);
+        QCOMPARE(logLines(w).count("<eva>: hola"), 1); // the echo is recognised, not shown again
+    }
+
     void enterInAnEmptyBoxSendsNothing()
     {
         ScriptedPrompter prompter;
@@ -463,6 +483,7 @@ private slots:
             QVERIFY2(m_toolHost.help.contains(section), qPrintable(section));
 
         child<QToolButton>(w, "SpeedButton1")->click();
+        QTRY_COMPARE(prompter.messages.size(), 1); // the name is resolved in the background
         const QString address = QApplication::clipboard()->text();
         QCOMPARE(prompter.messages.value(0),
                  "Tu IP es: \"" + address + "\",y ha sido copiada al portapapeles");
