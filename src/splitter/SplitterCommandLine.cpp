@@ -8,6 +8,7 @@
 #include "splitter/PieceSet.h"
 #include "splitter/PieceSize.h"
 #include "splitter/SplitEngine.h"
+#include "splitter/SplitterMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +34,10 @@ constexpr int interruptedStatus = 130;
 const QString splitCommand = QStringLiteral("split");
 const QString joinCommand = QStringLiteral("join");
 
-void say(const QString &text)
+// The shared texts break lines with a lone CR, as the window's message boxes do.
+void say(QString text)
 {
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QByteArray bytes = text.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, bytes.size(), stderr);
     std::fflush(stderr);
@@ -172,7 +175,7 @@ bool confirmed(const QString &question)
 // The copy was interrupted and stopped cleanly: its unfinished file is gone.
 int cancelledByUser()
 {
-    say(QStringLiteral("Proceso cancelado"));
+    say(SplitterMessages::cancelled());
     return interruptedStatus;
 }
 
@@ -198,8 +201,7 @@ int split(const Options &options)
                    });
     if (!finished)
         return cancelledByUser();
-    say(QStringLiteral("Proceso finalizado.\nEl archivo indice se ha guardado en: %1")
-            .arg(engine.indexPath()));
+    say(SplitterMessages::indexSaved(engine.indexPath()));
     return 0;
 }
 
@@ -209,24 +211,22 @@ int join(const Options &options)
     const QStringList lines = IndexFile::read(indexPath);
     const PieceSet::Listing listing = PieceSet::list(indexPath, lines);
     if (!listing.complete()) {
-        say(QStringLiteral("ERROR: falta el archivo ") + listing.missingPiece);
+        say(SplitterMessages::missingPiece(listing.missingPiece));
         return failure;
     }
-    say(QStringLiteral("Antes de pegar los archivos se va a comprobar su integridad"));
+    say(SplitterMessages::checkingIntegrity());
     const QStringList bad = PieceSet::corrupt(listing.pieces, lines);
     if (!bad.isEmpty()) {
-        say(QStringLiteral("ERROR: algunos ficheros están corruptos"));
-        say(QStringLiteral("ERROR: NO SE PUEDE CONTINUAR, ARCHIVOS CORRUPTOS:"));
+        say(SplitterMessages::someCorrupt());
+        say(SplitterMessages::corruptListHeading());
         for (const QString &path : bad)
             say(path);
         return failure;
     }
-    say(QStringLiteral("Todos los archivos están correctos. se va a proceder al pegado"));
+    say(SplitterMessages::allCorrect());
     const QString target = folderWithSeparator(options.folder) + PieceSet::setName(indexPath);
-    if (QFileInfo::exists(target) &&
-        !confirmed(QStringLiteral(
-            "Existe un archivo con el mismo nombre del que se va a crear. ¿sobreescribir?"))) {
-        say(QStringLiteral("Proceso cancelado"));
+    if (QFileInfo::exists(target) && !confirmed(SplitterMessages::overwriteQuestion())) {
+        say(SplitterMessages::cancelled());
         return failure;
     }
     JoinEngine engine(listing.pieces, target);
@@ -237,17 +237,17 @@ int join(const Options &options)
                                      });
     if (!finished)
         return cancelledByUser();
-    say(QStringLiteral("Pegados todos los trozos en: \"%1\"").arg(target));
+    say(SplitterMessages::joined(target));
     if (!options.remove)
         return 0;
     QStringList pieces = listing.pieces;
     const QString failed = PieceSet::removePieces(target, pieces);
     if (!failed.isEmpty()) {
-        say(QStringLiteral("Error borrando el fichero: %1. Operación cancelada").arg(failed));
+        say(SplitterMessages::deleteFailed(failed));
         return failure;
     }
     QFile::remove(indexPath);
-    say(QStringLiteral("Proceso terminado"));
+    say(SplitterMessages::finished());
     return 0;
 }
 

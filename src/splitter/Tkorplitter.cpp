@@ -13,6 +13,7 @@
 #include "splitter/ProgressScale.h"
 #include "splitter/SpinEdit.h"
 #include "splitter/SplitEngine.h"
+#include "splitter/SplitterMessages.h"
 #include "splitter/Worker.h"
 
 #include <QDesktopServices>
@@ -434,9 +435,7 @@ void Tkorplitter::splitFinished()
         return;
     Label9->setText(QStringLiteral("Finalizado"));
     ProgressBar1->setValue(ProgressBar1->maximum());
-    Prompter::instance().message(
-        QStringLiteral("Proceso finalizado.\rEl archivo indice se ha guardado en: %1")
-            .arg(m_split->indexPath()));
+    Prompter::instance().message(SplitterMessages::indexSaved(m_split->indexPath()));
 }
 
 void Tkorplitter::setSplitControlsEnabled(bool enabled)
@@ -491,7 +490,7 @@ void Tkorplitter::selecionabutonClick()
     const PieceSet::Listing listing = PieceSet::list(path, memofin);
     apegarlist->clear();
     if (!listing.complete()) {
-        const QString error = QStringLiteral("ERROR: falta el archivo ") + listing.missingPiece;
+        const QString error = SplitterMessages::missingPiece(listing.missingPiece);
         Prompter::instance().message(error);
         apegarlist->addItem(error);
         Label1->setText(QStringLiteral("()"));
@@ -515,27 +514,24 @@ QStringList Tkorplitter::listedPieces() const
 
 void Tkorplitter::pegaloClick()
 {
-    QStringList corruptos{QStringLiteral("ERROR: NO SE PUEDE CONTINUAR, ARCHIVOS CORRUPTOS:")};
+    QStringList corruptos{SplitterMessages::corruptListHeading()};
     const QString folder = eligeCarpeta();
     if (folder == cancelled)
         return;
     Prompter &prompter = Prompter::instance();
-    prompter.message(QStringLiteral("Antes de pegar los archivos se va a comprobar su integridad"));
+    prompter.message(SplitterMessages::checkingIntegrity());
     const QStringList bad = PieceSet::corrupt(listedPieces(), memofin);
     if (!bad.isEmpty()) {
-        prompter.message(QStringLiteral("ERROR: algunos ficheros están corruptos"));
+        prompter.message(SplitterMessages::someCorrupt());
         apegarlist->clear();
         apegarlist->addItems(corruptos + bad);
         pegalo->setEnabled(false);
         return;
     }
-    prompter.message(
-        QStringLiteral("Todos los archivos están correctos. se va a proceder al pegado"));
+    prompter.message(SplitterMessages::allCorrect());
     const QString target = folder + PieceSet::setName(m_indexPath);
-    if (QFileInfo::exists(target) &&
-        !prompter.askYesNo(QStringLiteral(
-            "Existe un archivo con el mismo nombre del que se va a crear. ¿sobreescribir?"))) {
-        prompter.message(QStringLiteral("Proceso cancelado"));
+    if (QFileInfo::exists(target) && !prompter.askYesNo(SplitterMessages::overwriteQuestion())) {
+        prompter.message(SplitterMessages::cancelled());
         return;
     }
     pegaloya(target);
@@ -584,7 +580,7 @@ void Tkorplitter::joinFinished()
     }
     if (completed) {
         Prompter &prompter = Prompter::instance();
-        prompter.message(QStringLiteral("Pegados todos los trozos en: \"%1\"").arg(m_target));
+        prompter.message(SplitterMessages::joined(m_target));
         // An error while deleting is shown and still gives the controls back.
         if (prompter.askYesNo(QStringLiteral("¿Desea borrar los trozos ya pegados?")))
             ErrorGuard::run([this] { removeJoinedPieces(); });
@@ -604,12 +600,11 @@ void Tkorplitter::removeJoinedPieces()
     });
     Prompter &prompter = Prompter::instance();
     if (!failed.isEmpty()) {
-        prompter.message(
-            QStringLiteral("Error borrando el fichero: %1. Operación cancelada").arg(failed));
+        prompter.message(SplitterMessages::deleteFailed(failed));
         return;
     }
     QFile::remove(m_indexPath);
-    prompter.message(QStringLiteral("Proceso terminado"));
+    prompter.message(SplitterMessages::finished());
 }
 
 void Tkorplitter::setJoinControlsEnabled(bool enabled)
