@@ -1,0 +1,91 @@
+#include "FakeToolHost.h"
+#include "ScriptedPrompter.h"
+#include "shell/Tinstrucciones.h"
+#include "shell/ToolTable.h"
+#include "shell/Tprincipal.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+// Screen readers do not see objectName: every named control that shows no text of its own
+// must carry its name as accessibleName, and buttons must have a caption.
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private:
+    static bool showsNoTextOfItsOwn(const QWidget *widget)
+    {
+        return qobject_cast<const QLineEdit *>(widget) ||
+               qobject_cast<const QAbstractSpinBox *>(widget) ||
+               qobject_cast<const QAbstractItemView *>(widget) ||
+               qobject_cast<const QProgressBar *>(widget) ||
+               qobject_cast<const QPlainTextEdit *>(widget) ||
+               qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QComboBox *>(widget) ||
+               qobject_cast<const QTabBar *>(widget);
+    }
+
+    static QStringList unnamedControls(const QWidget &window)
+    {
+        QStringList missing;
+        for (const QWidget *widget : window.findChildren<QWidget *>()) {
+            const QString name = widget->objectName();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+                continue;
+            // Parts of a composite control (a combo box's line edit, a spin box's editor).
+            if (widget->parentWidget() &&
+                (qobject_cast<QComboBox *>(widget->parentWidget()) ||
+                 qobject_cast<QAbstractSpinBox *>(widget->parentWidget())))
+                continue;
+            if (showsNoTextOfItsOwn(widget) && widget->accessibleName().isEmpty())
+                missing << name;
+            const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            if (button && button->text().isEmpty() && button->accessibleName().isEmpty())
+                missing << name;
+        }
+        return missing;
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    void toolWindows_data()
+    {
+        QTest::addColumn<int>("entry");
+        const auto entries = ToolTable::entries();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].factory)
+                QTest::newRow(qPrintable(entries[i].caption)) << int(i);
+        }
+    }
+
+    void toolWindows()
+    {
+        QFETCH(int, entry);
+        ScriptedPrompter prompter;
+        FakeToolHost host;
+        const std::unique_ptr<QWidget> window(ToolTable::entries()[entry].factory(host, nullptr));
+        const QStringList missing = unnamedControls(*window);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+    }
+
+    void launcherAndHelp()
+    {
+        ScriptedPrompter prompter;
+        Tinstrucciones help;
+        QCOMPARE(unnamedControls(help), QStringList());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
