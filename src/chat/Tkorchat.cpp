@@ -3,6 +3,7 @@
 #include "chat/ChatProtocol.h"
 #include "chat/EmoticonStrips.h"
 #include "chat/LagText.h"
+#include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
@@ -46,14 +47,6 @@ const QString emotic = QStringLiteral("EMOTIC");
 const QString conestau = QStringLiteral("CONESTAU");
 constexpr std::array<int, 4> panelLefts = {4, 122, 238, 355};
 constexpr int maxLogLines = 20000;
-
-template <typename W> W *named(W *widget, const QString &name, bool accessible = true)
-{
-    widget->setObjectName(name);
-    if (accessible)
-        widget->setAccessibleName(name);
-    return widget;
-}
 
 void fill(QWidget *widget, const QColor &colour)
 {

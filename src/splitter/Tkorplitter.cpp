@@ -1,5 +1,6 @@
 #include "splitter/Tkorplitter.h"
 
+#include "common/ControlNames.h"
 #include "common/Deployment.h"
 #include "common/ErrorGuard.h"
 #include "common/LocaleText.h"
@@ -36,7 +37,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <type_traits>
 
 namespace {
 
@@ -44,16 +44,6 @@ const QString cancelled = QStringLiteral("zero");
 const QString defaultSpin = QStringLiteral("1400");
 const QString spinMessage = QStringLiteral(
     "El valor introducido no es correcto. tiene que ser un número entero sin decimales");
-
-template <typename Control> Control *named(Control *control, const QString &name, bool accessible)
-{
-    control->setObjectName(name);
-    if constexpr (std::is_base_of_v<QWidget, Control>) {
-        if (accessible)
-            control->setAccessibleName(name);
-    }
-    return control;
-}
 
 QLabel *heading(const QString &text, const QString &name, QWidget *parent)
 {
