@@ -37,7 +37,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-
 namespace {
 
 const QString cancelled = QStringLiteral("zero");
