@@ -159,6 +159,13 @@ void comparePage(const QString &pdf, const QPointF &origin, const QList<Expected
 }
 
 // Answers the print dialog that "Imprimir" opens with printing to the file `pdf`, or with Cancel.
+// The printer path of the window, into a PDF file instead of paper.
+void toPdf(QPrinter &printer, const QString &pdf)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+}
+
 void answerPrintDialog(const QString &pdf, bool print, QPointF *origin = nullptr)
 {
     QTimer::singleShot(0, [pdf, print, origin] {
@@ -235,8 +242,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("factura.pdf");
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        toPdf(printer, pdf);
         printer.setResolution(dpi);
         QVERIFY(invoice.window.printTo(printer));
         comparePage(pdf, printer.pageLayout().paintRect(QPageLayout::Point).topLeft(),
@@ -269,8 +275,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("factura.pdf");
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        toPdf(printer, pdf);
         QVERIFY(window.printTo(printer));
         const QList<PrintedText> printed = readBack(pdf);
         QStringList texts;
@@ -289,8 +294,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("factura.pdf");
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        toPdf(printer, pdf);
         QVERIFY(invoice.window.printTo(printer));
 
         // Rendered at 144 dpi: two pixels a point.
@@ -342,8 +346,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("missing-folder/factura.pdf");
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        toPdf(printer, pdf);
         QVERIFY(!invoice.window.printTo(printer));
         QVERIFY(!QFile::exists(pdf));
         QVERIFY(invoice.prompter.messages.isEmpty());
