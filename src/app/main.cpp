@@ -1,7 +1,7 @@
+#include "app/CommandTable.h"
 #include "common/KorApplication.h"
 #include "shell/Tprincipal.h"
 #include "shell/TSplashForm.h"
-#include "splitter/SplitterCommandLine.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
@@ -9,6 +9,8 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -39,6 +41,23 @@ int runLauncher(KorApplication &app)
     return app.exec();
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+// Qt ends the process when it finds no display; say so in Spanish and end with a plain failure
+// instead of an abort. Its own English notes about the display are left out.
+void reportMissingDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+        std::fputs("Korvanix necesita una sesión gráfica: no se ha podido abrir la pantalla.\n",
+                   stderr);
+        std::_Exit(1);
+    }
+    if (context.category && QByteArray(context.category).startsWith("qt.qpa"))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,9 +68,11 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (isSplitterCommand(arguments))
-        return runSplitterCommand(arguments);
+    if (CommandTable::isCommand(arguments))
+        return CommandTable::run(arguments);
 
+    qtHandler = qInstallMessageHandler(reportMissingDisplay);
     KorApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
     return runLauncher(app);
 }

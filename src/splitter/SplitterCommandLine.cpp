@@ -43,10 +43,9 @@ void say(QString text)
     std::fflush(stderr);
 }
 
+// The command table prints the usage line of the verb.
 int usage()
 {
-    say(QStringLiteral("Uso: korvanix split ARCHIVO [--size N(K|M)] [--to CARPETA]\n"
-                       "     korvanix join INDICE.kvt [--to CARPETA] [--delete]"));
     return usageError;
 }
 
@@ -253,15 +252,10 @@ int join(const Options &options)
 
 } // namespace
 
-bool isSplitterCommand(const QStringList &arguments)
-{
-    return !arguments.isEmpty() &&
-           (arguments.first() == splitCommand || arguments.first() == joinCommand);
-}
-
 int runSplitterCommand(const QStringList &arguments)
 {
-    if (!isSplitterCommand(arguments))
+    if (arguments.isEmpty() ||
+        (arguments.first() != splitCommand && arguments.first() != joinCommand))
         return usage();
     const Options options = parse(arguments);
     if (!options.valid)

@@ -55,23 +55,6 @@ class TestCommandLine : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
 
-    void recognised_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("command");
-        QTest::newRow("none") << QStringList{} << false;
-        QTest::newRow("split") << QStringList{"split", "a"} << true;
-        QTest::newRow("join") << QStringList{"join", "a.kvt"} << true;
-        QTest::newRow("other") << QStringList{"-platform", "xcb"} << false;
-    }
-
-    void recognised()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(bool, command);
-        QCOMPARE(isSplitterCommand(arguments), command);
-    }
-
     void refused_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -79,9 +62,9 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString spin =
             "El valor introducido no es correcto. tiene que ser un número entero sin decimales\n";
-        QTest::newRow("no file") << QStringList{"split"} << 2 << "Uso: ";
-        QTest::newRow("unknown option") << QStringList{"split", "f", "--fast"} << 2 << "Uso: ";
-        QTest::newRow("delete on split") << QStringList{"split", "f", "--delete"} << 2 << "Uso: ";
+        QTest::newRow("no file") << QStringList{"split"} << 2 << "";
+        QTest::newRow("unknown option") << QStringList{"split", "f", "--fast"} << 2 << "";
+        QTest::newRow("delete on split") << QStringList{"split", "f", "--delete"} << 2 << "";
         QTest::newRow("zero") << QStringList{"split", "f", "--size", "0K"} << 1 << spin;
         QTest::newRow("decimal") << QStringList{"split", "f", "--size", "1,5M"} << 1 << spin;
         QTest::newRow("too large")
@@ -104,7 +87,9 @@ private slots:
         QDir::setCurrent(dir.path());
         const Run result = run(arguments);
         QCOMPARE(result.status, status);
-        QVERIFY2(result.errors.startsWith(message), qPrintable(result.errors));
+        // Wrong usage prints nothing here: the command table adds the usage line.
+        QVERIFY2(message.isEmpty() ? result.errors.isEmpty() : result.errors.startsWith(message),
+                 qPrintable(result.errors));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f"});
     }
 

@@ -1,0 +1,92 @@
+#include "app/CommandTable.h"
+
+#include "splitter/SplitterCommandLine.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <vector>
+
+namespace CommandTable {
+
+namespace {
+
+struct Command
+{
+    QString verb;
+    QString usage; // the arguments after the verb
+    // Gets every argument after the program name, the verb first.
+    int (*run)(const QStringList &arguments);
+};
+
+const std::vector<Command> &commands()
+{
+    static const std::vector<Command> table = {
+        {QStringLiteral("split"), QStringLiteral("ARCHIVO [--size N(K|M)] [--to CARPETA]"),
+         runSplitterCommand},
+        {QStringLiteral("join"), QStringLiteral("INDICE.kvt [--to CARPETA] [--delete] [--yes]"),
+         runSplitterCommand},
+    };
+    return table;
+}
+
+void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
+QString usageLine(const Command &command, bool first)
+{
+    return (first ? QStringLiteral("Uso: ") : QStringLiteral("     ")) +
+           QStringLiteral("korvanix %1 %2").arg(command.verb, command.usage);
+}
+
+QString usage()
+{
+    QStringList lines{QStringLiteral("Uso: korvanix            (abre la suite)")};
+    for (const Command &command : commands())
+        lines << usageLine(command, false);
+    lines << QStringLiteral("     korvanix --help | --version");
+    return lines.join(QLatin1Char('\n'));
+}
+
+const Command *find(const QString &verb)
+{
+    for (const Command &command : commands())
+        if (command.verb == verb)
+            return &command;
+    return nullptr;
+}
+
+} // namespace
+
+bool isCommand(const QStringList &arguments)
+{
+    return !arguments.isEmpty();
+}
+
+int run(const QStringList &arguments)
+{
+    const QString &verb = arguments.first();
+    if (verb == QLatin1String("--help") || verb == QLatin1String("-h")) {
+        write(stdout, usage());
+        return 0;
+    }
+    if (verb == QLatin1String("--version")) {
+        write(stdout, QStringLiteral("korvanix %1").arg(QStringLiteral(KVX_VERSION)));
+        return 0;
+    }
+    const Command *command = find(verb);
+    if (!command) {
+        write(stderr, usage());
+        return usageError;
+    }
+    const int status = command->run(arguments);
+    if (status == usageError)
+        write(stderr, usageLine(*command, true));
+    return status;
+}
+
+} // namespace CommandTable
