@@ -1,13 +1,17 @@
 #include "common/IniFile.h"
 
+#include "common/AtomicFile.h"
 #include "common/Cp1252.h"
 #include "common/KorError.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,15 +25,20 @@ struct Line
 class IniText
 {
 public:
+    // Lines end in CR LF, LF or a lone CR: files come from every kind of editor.
     explicit IniText(QByteArray bytes) : m_bytes(std::move(bytes))
     {
+        const qsizetype size = m_bytes.size();
         qsizetype pos = 0;
-        while (pos < m_bytes.size()) {
-            qsizetype lf = m_bytes.indexOf('\n', pos);
-            const qsizetype next = lf < 0 ? m_bytes.size() : lf + 1;
-            qsizetype end = lf < 0 ? m_bytes.size() : lf;
-            if (end > pos && m_bytes[end - 1] == '\r')
-                --end;
+        while (pos < size) {
+            qsizetype end = pos;
+            while (end < size && m_bytes[end] != '\n' && m_bytes[end] != '\r')
+                ++end;
+            qsizetype next = end;
+            if (next < size && m_bytes[next] == '\r')
+                ++next;
+            if (next < size && m_bytes[next] == '\n' && (next == end || m_bytes[end] == '\r'))
+                ++next;
             m_lines.push_back({pos, end, next});
             pos = next;
         }
@@ -114,6 +123,31 @@ private:
     std::vector<Line> m_lines;
 };
 
+// Two copies of the suite may share one settings file: each read-modify-write holds an
+// advisory lock on a file beside it, so neither loses the other's update.
+class WriterLock
+{
+public:
+    explicit WriterLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
+    {
+        // Without a lock file (a read-only folder) the write itself fails and says so.
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~WriterLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // drops the lock
+    }
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+
+private:
+    int m_fd;
+};
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -152,6 +186,7 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    const WriterLock lock(m_path);
     IniText ini(readAll(m_path));
     const QByteArray lineBreak = ini.lineBreak();
     const QByteArray entry = Cp1252::encode(key) + '=' + Cp1252::encode(value);
@@ -164,7 +199,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         } else {
             // After the section's last non-empty line, so blank separators stay below it.
             std::size_t last = *header;
-            for (std::size_t i = *header + 1; i < ini.sectionEnd(*header); ++i) {
+            const std::size_t end = ini.sectionEnd(*header);
+            for (std::size_t i = *header + 1; i < end; ++i) {
                 if (!ini.text(ini.lines()[i]).trimmed().isEmpty())
                     last = i;
             }
@@ -175,15 +211,14 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
                 bytes.insert(line.next, entry + lineBreak);
         }
     } else {
-        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        if (!ini.lines().empty() && ini.lines().back().next == ini.lines().back().end)
             bytes.append(lineBreak);
         if (!bytes.isEmpty())
             bytes.append(lineBreak);
         bytes.append('[' + Cp1252::encode(section) + ']' + lineBreak + entry + lineBreak);
     }
 
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!AtomicFile::replace(m_path, bytes))
         throw IniError(m_path);
 }
 

@@ -12,7 +12,8 @@ public:
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    /// $XDG_RUNTIME_DIR/korvanix, else a per-user file in the temporary folder.
+    /// $XDG_RUNTIME_DIR/korvanix, else a file in a private per-user folder of the temporary
+    /// folder (the user's state folder when that name was taken by someone else).
     static QString defaultPath();
 
     /// True when another process holds the marker. Otherwise this process holds it from now on

@@ -1,10 +1,14 @@
 #include "common/IniFile.h"
 #include "common/KorError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +33,18 @@ private:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Runs `job` in a child process and returns its exit status (-1 when it did not exit).
+    static int inChild(const std::function<int()> &job)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(job());
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
     }
 
 private slots:
@@ -187,6 +203,106 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(IniError,
                                  ini.writeBool(QStringLiteral("s"), QStringLiteral("k"), true));
         QVERIFY(!ini.exists());
+    }
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("CR only") << QByteArray("[S]\rk=1\r[T]\rz=0\r")
+                                 << QByteArray("[S]\rk=2\rj=3\r[T]\rz=0\r");
+        QTest::newRow("LF only") << QByteArray("[S]\nk=1\n[T]\nz=0\n")
+                                 << QByteArray("[S]\nk=2\nj=3\n[T]\nz=0\n");
+        QTest::newRow("mixed") << QByteArray("[S]\r\nk=1\r[T]\nz=0")
+                               << QByteArray("[S]\r\nk=2\rj=3\r\n[T]\nz=0");
+    }
+
+    void lineEnds()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString path = pathWith(before);
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("s"), QStringLiteral("k")), QStringLiteral("1"));
+        QCOMPARE(ini.readString(QStringLiteral("t"), QStringLiteral("z")), QStringLiteral("0"));
+        ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+        ini.writeString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("3"));
+        QCOMPARE(bytesOf(path), after);
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QByteArray before = "[Cobrix]\r\n";
+        for (int i = 0; i < 200; ++i)
+            before += "linea" + QByteArray::number(i) + "=valor guardado\r\n";
+        const QString path = pathWith(before);
+        // The file-size limit stands in for a full disk: every write past it fails.
+        const int status = inChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1024, 1024};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 3;
+            IniFile ini(path);
+            try {
+                ini.writeString(QStringLiteral("Cobrix"), QStringLiteral("numfac"),
+                                QStringLiteral("8"));
+                return 1;
+            } catch (const IniError &error) {
+                return error.message() == QStringLiteral("Unable to write to ") + path ? 0 : 2;
+            }
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp*")}, QDir::Files),
+                 QStringList());
+    }
+
+    void addingToALongSectionStaysCheap()
+    {
+        QByteArray before = "[s]\r\n";
+        for (int i = 0; i < 32000; ++i)
+            before += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+        const QString path = pathWith(before);
+        // A bound on work, not a speed goal: quadratic insertion needs over a minute of CPU here.
+        const int status = inChild([&] {
+            const rlimit limit{20, 20};
+            if (setrlimit(RLIMIT_CPU, &limit) != 0)
+                return 3;
+            IniFile ini(path);
+            for (int i = 0; i < 20; ++i)
+                ini.writeString(QStringLiteral("s"), QStringLiteral("new%1").arg(i),
+                                QStringLiteral("x"));
+            return 0;
+        });
+        QCOMPARE(status, 0);
+        QVERIFY(bytesOf(path).endsWith("new19=x\r\n"));
+    }
+
+    void twoWritersLoseNothing()
+    {
+        const QString path = pathWith("[s]\r\n");
+        const auto writer = [&path](char name) {
+            return [&path, name] {
+                IniFile ini(path);
+                for (int i = 0; i < 150; ++i)
+                    ini.writeString(QStringLiteral("s"), QStringLiteral("%1%2").arg(name).arg(i),
+                                    QStringLiteral("1"));
+                return 0;
+            };
+        };
+        const pid_t first = fork();
+        if (first == 0)
+            _exit(writer('a')());
+        QCOMPARE(inChild(writer('b')), 0);
+        int status = 0;
+        QCOMPARE(waitpid(first, &status, 0), first);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const IniFile ini(path);
+        for (const char name : {'a', 'b'})
+            for (int i = 0; i < 150; ++i)
+                QVERIFY2(ini.readBool(QStringLiteral("s"), QStringLiteral("%1%2").arg(name).arg(i),
+                                      false),
+                         qPrintable(QStringLiteral("%1%2").arg(name).arg(i)));
     }
 };
 

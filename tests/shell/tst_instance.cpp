@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The marker between real processes: refused while the holder runs, free once it was killed.
@@ -69,27 +70,59 @@ private slots:
     void defaultPathPerUser_data()
     {
         QTest::addColumn<QByteArray>("runtime");
+        QTest::addColumn<QString>("planted"); // what another user left at the shared name
         QTest::addColumn<QString>("expected");
-        const QString perUser = QDir::tempPath() + QStringLiteral("/korvanix-%1").arg(::getuid());
-        QTest::newRow("runtime folder") << QFile::encodeName(QDir::tempPath())
-                                        << QDir::tempPath() + QStringLiteral("/korvanix");
-        QTest::newRow("no runtime folder") << QByteArray() << perUser;
-        QTest::newRow("runtime folder missing") << QByteArray("/nonexistent/run") << perUser;
-        QTest::newRow("relative runtime folder") << QByteArray("run") << perUser;
+        const QString shared = QStringLiteral("/korvanix-%1").arg(::getuid());
+        const QString state = QStringLiteral("/state/korvanix/korvanix.marker");
+        QTest::newRow("runtime folder") << QByteArray("RUN") << ""
+                                        << "/run/korvanix";
+        QTest::newRow("no runtime folder") << QByteArray() << "" << shared + "/korvanix";
+        QTest::newRow("runtime folder missing")
+            << QByteArray("/nonexistent/run") << "" << shared + "/korvanix";
+        QTest::newRow("relative runtime folder") << QByteArray("run") << "" << shared + "/korvanix";
+        QTest::newRow("planted link") << QByteArray() << "link" << state;
+        QTest::newRow("planted file") << QByteArray() << "file" << state;
+        QTest::newRow("folder open to others") << QByteArray() << "open" << state;
     }
 
     void defaultPathPerUser()
     {
         QFETCH(QByteArray, runtime);
+        QFETCH(QString, planted);
         QFETCH(QString, expected);
-        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("run")));
+        const QString shared = dir.filePath(QStringLiteral("korvanix-%1").arg(::getuid()));
+        if (planted == QLatin1String("link"))
+            QVERIFY(QFile::link(dir.path(), shared));
+        else if (planted == QLatin1String("file"))
+            QVERIFY(QFile(shared).open(QIODevice::WriteOnly));
+        else if (planted == QLatin1String("open"))
+            QVERIFY(QDir().mkdir(shared) && ::chmod(QFile::encodeName(shared), 0777) == 0);
+
+        const QByteArray saved[] = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("TMPDIR"),
+                                    qgetenv("XDG_STATE_HOME")};
         if (runtime.isEmpty())
             qunsetenv("XDG_RUNTIME_DIR");
         else
-            qputenv("XDG_RUNTIME_DIR", runtime);
+            qputenv("XDG_RUNTIME_DIR", runtime == "RUN"
+                                           ? QFile::encodeName(dir.filePath(QStringLiteral("run")))
+                                           : runtime);
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
         const QString path = SingleInstance::defaultPath();
-        qputenv("XDG_RUNTIME_DIR", saved);
-        QCOMPARE(path, expected);
+        qputenv("XDG_RUNTIME_DIR", saved[0]);
+        qputenv("TMPDIR", saved[1]);
+        qputenv("XDG_STATE_HOME", saved[2]);
+
+        QCOMPARE(path, dir.path() + expected);
+        QFileInfo folder(QFileInfo(path).absolutePath());
+        QVERIFY(folder.isDir() && !folder.isSymLink());
+        if (expected.endsWith(QLatin1String("-") + QString::number(::getuid()) + "/korvanix"))
+            QCOMPARE(folder.permissions() & (QFile::ReadOther | QFile::WriteOther |
+                                             QFile::ReadGroup | QFile::WriteGroup),
+                     QFile::Permissions());
+        QVERIFY(!SingleInstance(path).anotherIsRunning());
     }
 };
 
