@@ -103,6 +103,7 @@ Tprincipal::Tprincipal(LauncherOptions options, QWidget *parent)
     Timer1->setSingleShot(true);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &Tprincipal::Timer1Timer);
+    connect(&m_exit, &OrderlyExit::requested, this, &Tprincipal::SpeedButton2Click);
 
     ScreenCentre::place(*this);
     show();
@@ -277,6 +278,13 @@ void Tprincipal::restore()
     QApplication::beep();
 }
 
+QString Tprincipal::noTrayForPasswordMessage()
+{
+    return QStringLiteral("Este escritorio no tiene área de notificación: Korvanix no puede "
+                          "ocultarse protegido con contraseña. Desmarca \"Con contraseña\" para "
+                          "minimizarlo en la barra de tareas.");
+}
+
 void Tprincipal::SpeedButton2Click()
 {
     if (m_trayIcon)
@@ -288,7 +296,12 @@ void Tprincipal::SpeedButton2Click()
 void Tprincipal::SpeedButton3Click()
 {
     if (!m_options.trayAvailable()) {
-        // Hidden, the launcher could not come back: it goes to the task bar, unprotected.
+        // Hidden, the launcher could not come back: it goes to the task bar, and the password
+        // could not protect it there.
+        if (CheckBox1->isChecked()) {
+            Prompter::instance().message(noTrayForPasswordMessage());
+            return;
+        }
         m_lock.lock(false, Prompter::instance());
         QApplication::beep();
         showMinimized();

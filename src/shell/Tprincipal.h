@@ -3,6 +3,7 @@
 #include "common/ToolHost.h"
 #include "shell/HintPause.h"
 #include "shell/LauncherOptions.h"
+#include "shell/OrderlyExit.h"
 #include "shell/PasswordLock.h"
 #include "shell/SingleInstance.h"
 #include "shell/ToolWindows.h"
@@ -35,6 +36,7 @@ public:
     /// The status panel's text while the mouse is on no tool button.
     static QString restingNotice();
     static QString secondCopyMessage();
+    static QString noTrayForPasswordMessage();
 
     /// The window opened by the button `objectName`, nullptr before its first press.
     QWidget *toolWindow(const QString &objectName) const;
@@ -62,6 +64,7 @@ private:
     void restore();
 
     LauncherOptions m_options;
+    OrderlyExit m_exit; // logout and shutdown end the suite like Salir
     SingleInstance m_instance;
     PasswordLock m_lock;
     ToolWindows m_tools;

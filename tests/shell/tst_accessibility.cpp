@@ -1,3 +1,4 @@
+#include "common/WindowRoles.h"
 #include "FakeToolHost.h"
 #include "ScriptedPrompter.h"
 #include "shell/Tinstrucciones.h"
@@ -7,11 +8,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -57,7 +60,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        WindowRoles::install(); // as the suite's application object does
+    }
 
     void toolWindows_data()
     {
@@ -77,6 +84,8 @@ private slots:
         const std::unique_ptr<QWidget> window(ToolTable::entries()[entry].factory(host, nullptr));
         const QStringList missing = unnamedControls(*window);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+        const QAccessible::Role role = QAccessible::queryAccessibleInterface(window.get())->role();
+        QVERIFY(role == QAccessible::Window || role == QAccessible::Dialog);
     }
 
     void launcherAndHelp()
@@ -84,6 +93,12 @@ private slots:
         ScriptedPrompter prompter;
         Tinstrucciones help;
         QCOMPARE(unnamedControls(help), QStringList());
+        QCOMPARE(QAccessible::queryAccessibleInterface(&help)->role(), QAccessible::Window);
+        QTemporaryDir dir;
+        LauncherOptions options;
+        options.markerPath = dir.filePath(QStringLiteral("korvanix.lock"));
+        Tprincipal launcher(std::move(options));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&launcher)->role(), QAccessible::Window);
     }
 };
 

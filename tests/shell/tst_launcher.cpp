@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -469,20 +471,31 @@ private slots:
         QVERIFY(prompter.inputs.isEmpty());
     }
 
+    void withoutATrayMinimiseGoesToTheTaskBar_data()
+    {
+        QTest::addColumn<bool>("password");
+        QTest::newRow("without password") << false;
+        QTest::newRow("with password") << true;
+    }
+
     void withoutATrayMinimiseGoesToTheTaskBar()
     {
+        QFETCH(bool, password);
         ScriptedPrompter prompter;
         QTemporaryDir dir;
         LauncherOptions options;
         options.markerPath = dir.filePath(QStringLiteral("korvanix.lock"));
         options.trayAvailable = [] { return false; };
         Tprincipal window(std::move(options));
-        window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+        window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(password);
         window.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
-        // Nothing could bring a hidden launcher back, so no password either.
-        QVERIFY(window.isVisible());
-        QVERIFY(window.isMinimized());
         QVERIFY(prompter.inputs.isEmpty());
+        QVERIFY(window.isVisible());
+        // Nothing could bring a hidden launcher back, and in the task bar a password would not
+        // protect it: with a password asked for, it says so and stays as it is.
+        QCOMPARE(window.isMinimized(), !password);
+        QCOMPARE(prompter.messages,
+                 password ? QStringList{Tprincipal::noTrayForPasswordMessage()} : QStringList());
     }
 
     void toolsReachTheShell()
@@ -506,6 +519,31 @@ private slots:
         window.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
         QVERIFY(!window.isVisible());
         QVERIFY(window.toolWindow(QStringLiteral("SpeedButton9"))->isVisible());
+    }
+    // Last: the orderly exit closes every window of the test program.
+    void endSignalsCloseLikeSalir_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void endSignalsCloseLikeSalir()
+    {
+        QFETCH(int, signal);
+        ScriptedPrompter prompter;
+        auto l = launcher({QStringLiteral("SpeedButton9")});
+        Tprincipal &window = *l->window;
+        button(window, QStringLiteral("SpeedButton9"))->click();
+        QWidget *tool = window.toolWindow(QStringLiteral("SpeedButton9"));
+        QVERIFY(tool->isVisible());
+        // The suite's own event loop ends, and the tool window gets its close event on the way,
+        // as with Salir: that is where tools save what they remember.
+        QTimer::singleShot(0, [signal] { ::raise(signal); });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!tool->isVisible());
     }
 };
 
