@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -323,6 +324,14 @@ bool Tprincipal::eventFilter(QObject *watched, QEvent *event)
 {
     const auto hint = m_hints.find(watched);
     if (hint != m_hints.end()) {
+        // Return and Enter press the focused tool button, as Space does.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                static_cast<QToolButton *>(watched)->click();
+                return true;
+            }
+        }
         if (event->type() == QEvent::Enter)
             Panel1->setText(hint->second);
         else if (event->type() == QEvent::Leave)

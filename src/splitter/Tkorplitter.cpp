@@ -6,6 +6,7 @@
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "common/WebLink.h"
 #include "splitter/FileHandle.h"
 #include "splitter/IndexFile.h"
 #include "splitter/JoinEngine.h"
@@ -17,7 +18,6 @@
 #include "splitter/SplitterMessages.h"
 #include "splitter/Worker.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -34,7 +34,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -458,7 +457,7 @@ void Tkorplitter::Timer3Timer()
 
 void Tkorplitter::SpeedButton1Click()
 {
-    QDesktopServices::openUrl(QUrl(Deployment::makerUrl()));
+    WebLink::open(Deployment::makerUrl());
 }
 
 void Tkorplitter::selecionabutonClick()

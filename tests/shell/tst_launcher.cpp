@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <csignal>
@@ -277,6 +277,24 @@ private slots:
         QCOMPARE(tool->findChild<QLineEdit *>(QStringLiteral("contents"))->text(),
                  QStringLiteral("12,5"));
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void keysPressTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void keysPressTheFocusedButton()
+    {
+        QFETCH(int, key);
+        ScriptedPrompter prompter;
+        auto l = launcher({QStringLiteral("SpeedButton9")});
+        QToolButton *trasmut = button(*l->window, QStringLiteral("SpeedButton9"));
+        QTest::keyClick(trasmut, Qt::Key(key));
+        QCOMPARE(l->created, 1);
     }
 
     void shellWindowsFromTheTable_data()
