@@ -36,6 +36,11 @@ QByteArray encode(QStringView text)
     return bytes;
 }
 
+bool holds(QStringView text)
+{
+    return decode(encode(text)) == text;
+}
+
 QString decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);

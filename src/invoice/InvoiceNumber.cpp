@@ -1,13 +1,19 @@
 #include "invoice/InvoiceNumber.h"
 
+#include "common/KorError.h"
 #include "common/LocaleText.h"
+
+#include <limits>
 
 namespace InvoiceNumber {
 
 QString next(const QString &text)
 {
-    // Added in 64 bits: the largest 32-bit number is followed by its successor, not a negative one.
-    return QString::number(qint64(LocaleText::toInt(text)) + 1);
+    const qint64 number = LocaleText::toInt64(text);
+    // The successor of the largest number is not one: it is refused as the old 32-bit limit was.
+    if (number == std::numeric_limits<qint64>::max())
+        throw ConvertError::notInteger(QStringLiteral("9223372036854775808"));
+    return QString::number(number + 1);
 }
 
 } // namespace InvoiceNumber

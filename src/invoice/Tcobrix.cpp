@@ -1,5 +1,6 @@
 #include "invoice/Tcobrix.h"
 
+#include "common/Cp1252.h"
 #include "common/ErrorGuard.h"
 #include "common/IniFile.h"
 #include "common/LocaleText.h"
@@ -202,7 +203,7 @@ void Tcobrix::buildOtherData()
     label(GroupBox1, QStringLiteral("FACTURA Nº "), QRect(10, 84, 136, 20));
     factura =
         edit(GroupBox1, QStringLiteral("factura"), QStringLiteral("1"), QRect(10, 106, 136, 26));
-    factura->setMaxLength(14);
+    factura->setMaxLength(InvoiceNumber::maximumDigits);
     auto *picture = new QLabel(GroupBox1);
     picture->setGeometry(58, 148, 40, 40);
     picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(40, 40));
@@ -295,8 +296,26 @@ void Tcobrix::FormShow()
 void Tcobrix::FormClose()
 {
     IniFile ini(m_host.settingsPath());
-    if (m_remember.beginSave(ini, recuerdaono->isChecked()))
-        InvoiceSettings::write(ini, issuer(), factura->text(), currencyIndex());
+    if (!m_remember.beginSave(ini, recuerdaono->isChecked()))
+        return;
+    InvoiceSettings::write(ini, issuer(), factura->text(), currencyIndex());
+    // The settings file is Windows-1252: say which boxes lost characters on the way.
+    QStringList changed;
+    for (int i = 0; i < InvoiceSettings::IssuerLines; ++i) {
+        if (!Cp1252::holds(dats[i]->text()))
+            changed << QStringLiteral("Tus datos, línea %1").arg(i + 1);
+    }
+    if (!Cp1252::holds(factura->text()))
+        changed << QStringLiteral("FACTURA Nº");
+    if (!changed.isEmpty())
+        Prompter::instance().message(unsavableTextMessage(changed));
+}
+
+QString Tcobrix::unsavableTextMessage(const QStringList &boxes)
+{
+    return QStringLiteral("Estos datos tienen caracteres que el archivo de configuración no "
+                          "admite y se han guardado con \"?\" en su lugar: %1")
+        .arg(boxes.join(QStringLiteral(", ")));
 }
 
 bool Tcobrix::FormKeyDown(int key)

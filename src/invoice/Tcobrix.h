@@ -30,6 +30,8 @@ public:
     InvoicePage page() const;
     /// Prints the page on `printer` as "Imprimir" does once the print dialog was accepted.
     bool printTo(QPrinter &printer) const;
+    /// Said at a save when `boxes` held characters the settings file cannot keep.
+    static QString unsavableTextMessage(const QStringList &boxes);
 
 protected:
     void showEvent(QShowEvent *event) override;

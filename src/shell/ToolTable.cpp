@@ -5,6 +5,7 @@
 #include "common/Deployment.h"
 #include "converter/Tconvertt.h"
 #include "invoice/Tcobrix.h"
+#include "msnart/Tmsn.h"
 #include "shell/Tconsupermiso.h"
 #include "shell/Tnovedades.h"
 #include "splitter/Tkorplitter.h"
@@ -69,7 +70,7 @@ std::vector<ToolEntry> entries()
          "KorMSN",
          "Crea gráficos para el messenger de microsoft",
          {},
-         {}}, // Tmsn
+         opens<Tmsn>()},
         {internet,
          "SpeedButton20",
          "Consupermiso",

@@ -212,6 +212,12 @@ private slots:
         QTest::newRow("not a number") << "F-12"
                                       << "";
         QTest::newRow("beyond 32 bits") << "2147483648"
+                                        << "2147483649";
+        QTest::newRow("fourteen nines") << "99999999999999"
+                                        << "100000000000000";
+        QTest::newRow("largest 64-bit") << "9223372036854775807"
+                                        << "";
+        QTest::newRow("beyond 64 bits") << "9223372036854775808"
                                         << "";
     }
 
@@ -224,8 +230,10 @@ private slots:
                 InvoiceNumber::next(text);
                 QFAIL("no conversion error");
             } catch (const ConvertError &error) {
-                QCOMPARE(error.message(),
-                         QStringLiteral("'%1' is not a valid integer value").arg(text));
+                QCOMPARE(error.message(), QStringLiteral("'%1' is not a valid integer value")
+                                              .arg(text == QLatin1String("9223372036854775807")
+                                                       ? QStringLiteral("9223372036854775808")
+                                                       : text));
             }
         } else {
             QCOMPARE(InvoiceNumber::next(text), next);

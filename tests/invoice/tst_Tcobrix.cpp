@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(f.edit("fecha")->text(), LocaleText::shortDate(QDate::currentDate()));
         QCOMPARE(f.edit("dats1")->text(), QStringLiteral("Tusdatos"));
         QCOMPARE(f.edit("factura")->text(), QStringLiteral("1"));
-        QCOMPARE(f.edit("factura")->maxLength(), 14);
+        QCOMPARE(f.edit("factura")->maxLength(), 19); // every 64-bit number
         QCOMPARE(f.edit("iva")->text(), QStringLiteral("16"));
         QCOMPARE(f.edit("cant9")->accessibleName(), QStringLiteral("cant9"));
         QCOMPARE(f.currency()->currentText(), QStringLiteral("Euros"));
@@ -179,6 +179,25 @@ private slots:
         f.reopen();
         QCOMPARE(f.currency()->currentIndex(), -1);
         QCOMPARE(f.currency()->currentText(), QString());
+    }
+
+    void unsavableTextIsNamedOnce()
+    {
+        Fixture f;
+        f.window->show();
+        QTest::mouseClick(f.box(), Qt::LeftButton);
+        f.prompter.messages.clear();
+        f.edit("dats2")->setText(QStringLiteral("Calle Ñandú 3 €")); // all in the code page
+        f.edit("dats4")->setText(QStringLiteral("Łódź, Polska"));    // Ł and ź are not
+        f.edit("factura")->setText(QStringLiteral("99999999999999"));
+        f.window->close();
+        QCOMPARE(f.stored("datos2"), QStringLiteral("Calle Ñandú 3 €"));
+        QCOMPARE(f.stored("datos4"), QStringLiteral("?ód?, Polska"));
+        QCOMPARE(f.prompter.messages,
+                 QStringList{Tcobrix::unsavableTextMessage({"Tus datos, línea 4"})});
+        // Fourteen digits and more are a number like any other.
+        f.reopen();
+        QCOMPARE(f.edit("factura")->text(), QStringLiteral("100000000000000"));
     }
 
     void untickingWritesAtOnce()

@@ -1,0 +1,178 @@
+#include "msnart/Tmsn.h"
+
+#include "common/ControlNames.h"
+#include "common/ErrorGuard.h"
+#include "common/Prompter.h"
+#include "common/ScreenCentre.h"
+#include "msnart/EmoticonSelector.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+const QString hint = QStringLiteral(
+    "Una vez seleccionado el dibujo o texto que quieres crear, ve al messenger y donde se escribe "
+    "haz clic con el botón secundario del ratón, selecciona pegar y ya tienes el código del "
+    "dibujo preparado para enviarse.");
+
+// `changing`: a caption whose text the entries change also carries its name for screen readers.
+QLabel *caption(QWidget *window, const QString &name, const QString &text, int x, int y,
+                bool changing)
+{
+    auto *label = named(new QLabel(text, window), name, changing);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setGeometry(x, y, 88, label->sizeHint().height());
+    return label;
+}
+
+QComboBox *entrySelector(QWidget *window, const QString &name, const QStringList &items, int x)
+{
+    auto *selector = named(new QComboBox(window), name);
+    selector->addItems(items);
+    selector->setCurrentIndex(-1);
+    selector->setMaxVisibleItems(items.size());
+    selector->setGeometry(x, 22, 120, selector->sizeHint().height());
+    return selector;
+}
+
+} // namespace
+
+// Nothing of the shell is needed: the art is neither stored nor explained in the help window.
+Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowCloseButtonHint),
+      // The working grid the window is built with holds the rows of "HI".
+      m_composer(ArtCatalogue::standard(),
+                 ArtCatalogue::standard().find(QStringLiteral("HI"))->rows)
+{
+    setObjectName(QStringLiteral("Tmsn"));
+    setWindowTitle(QStringLiteral("KorMSN 1.1"));
+    setFixedSize(381, 372);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    const ArtCatalogue &catalogue = ArtCatalogue::standard();
+    Label5 = caption(this, QStringLiteral("Label5"), QStringLiteral("Dibujo"), 12, 4, false);
+    tipo = entrySelector(this, QStringLiteral("tipo"), catalogue.names(ArtKind::Picture), 12);
+    Label7 = caption(this, QStringLiteral("Label7"), QStringLiteral("Texto"), 140, 4, false);
+    tipo2 = entrySelector(this, QStringLiteral("tipo2"), catalogue.names(ArtKind::Banner), 140);
+    FlatButton2 =
+        named(new QPushButton(QStringLiteral("???"), this), QStringLiteral("FlatButton2"), false);
+    FlatButton2->setGeometry(268, 22, 100, tipo->height());
+
+    const QStringList captions = {QStringLiteral("Fondo"), QStringLiteral("Letras"),
+                                  QStringLiteral("Fondo"), QStringLiteral("Fondo")};
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const int x = 12 + slot * 90;
+        const QString number = QString::number(slot + 1);
+        m_slotLabels[slot] =
+            caption(this, QStringLiteral("Label") + number, captions[slot], x, 52, true);
+        m_slotSelectors[slot] =
+            named(new EmoticonSelector(this), QStringLiteral("FlatComboBox") + number);
+        m_slotSelectors[slot]->setGeometry(x, 70, 86, m_slotSelectors[slot]->sizeHint().height());
+    }
+    Label1 = m_slotLabels[0];
+    Label2 = m_slotLabels[1];
+    Label3 = m_slotLabels[2];
+    Label4 = m_slotLabels[3];
+    FlatComboBox1 = m_slotSelectors[0];
+    FlatComboBox2 = m_slotSelectors[1];
+    FlatComboBox3 = m_slotSelectors[2];
+    FlatComboBox4 = m_slotSelectors[3];
+    Label3->hide();
+    Label4->hide();
+    FlatComboBox3->hide();
+    FlatComboBox4->hide();
+
+    Panel1 = named(new QFrame(this), QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(2);
+    Panel1->setGeometry(11, 112, ArtComposer::previewWidth + 4, ArtComposer::previewHeight + 4);
+    Image1 = named(new QLabel(Panel1), QStringLiteral("Image1"));
+    Image1->setGeometry(2, 2, ArtComposer::previewWidth, ArtComposer::previewHeight);
+
+    connect(tipo, &QComboBox::activated, this,
+            ErrorGuard::guarded([this](int index) { ComboBox1Change(index); }));
+    connect(tipo2, &QComboBox::activated, this,
+            ErrorGuard::guarded([this](int index) { tipo2Change(index); }));
+    for (int slot = 0; slot < slotCount; ++slot) {
+        EmoticonSelector *selector = m_slotSelectors[slot];
+        connect(selector, &QComboBox::activated, this,
+                ErrorGuard::guarded([this, slot](int index) { FlatComboBox1Change(slot, index); }));
+        // Opening a list hands the clipboard the composed text, even the empty one.
+        connect(selector, &EmoticonSelector::listOpening, this,
+                ErrorGuard::guarded([this] { m_composer.copyToClipboard(); }));
+    }
+    connect(FlatButton2, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { SpeedButton2Click(); }));
+
+    ErrorGuard::run([this] {
+        m_composer.generar();
+        showComposition();
+    });
+    ScreenCentre::place(*this);
+}
+
+void Tmsn::ComboBox1Change(int index)
+{
+    if (index < 0)
+        return;
+    const QString name = tipo->itemText(index);
+    tipo2->setCurrentIndex(-1);
+    chooseEntry(name);
+}
+
+void Tmsn::tipo2Change(int index)
+{
+    if (index < 0)
+        return;
+    const QString name = tipo2->itemText(index);
+    tipo->setCurrentIndex(-1);
+    chooseEntry(name);
+}
+
+void Tmsn::FlatComboBox1Change(int slot, int index)
+{
+    m_composer.select(slot, index < 0 ? std::nullopt : std::optional<int>(index));
+    m_composer.cambiaimagen();
+    // The changed face shows the new choice; it also hands over the text when nothing was
+    // composed.
+    m_composer.copyToClipboard();
+    showComposition();
+}
+
+void Tmsn::SpeedButton2Click()
+{
+    Prompter::instance().message(hint);
+}
+
+void Tmsn::chooseEntry(const QString &name)
+{
+    if (const ArtEntry *entry = ArtCatalogue::standard().find(name)) {
+        for (int slot = 0; slot < slotCount; ++slot) {
+            const std::optional<SlotSetup> &setup = entry->setups[slot];
+            m_slotLabels[slot]->setVisible(setup.has_value());
+            m_slotSelectors[slot]->setVisible(setup.has_value());
+            if (setup)
+                m_slotLabels[slot]->setText(setup->caption);
+        }
+    }
+    m_composer.choose(name);
+    showComposition();
+}
+
+void Tmsn::showComposition()
+{
+    for (int slot = 0; slot < slotCount; ++slot)
+        m_slotSelectors[slot]->setCurrentIndex(m_composer.selection(slot).value_or(-1));
+    Image1->setPixmap(QPixmap::fromImage(m_composer.preview()));
+}
