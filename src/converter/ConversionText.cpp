@@ -3,6 +3,7 @@
 #include "common/KorError.h"
 #include "common/LocaleText.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace ConversionText {
@@ -16,15 +17,34 @@ long double readValue(const QString &text)
     }
 }
 
+namespace {
+
+// The formulas' last bits are noise: 0 K comes back as 2,8E-17 Rankine.
+long double toSignificantDigits(long double value, int digits)
+{
+    if (value == 0 || !std::isfinite(value))
+        return value;
+    char text[64];
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, digits - 1);
+    long double rounded = value;
+    std::from_chars(text, written.ptr, rounded, std::chars_format::scientific);
+    return rounded;
+}
+
+} // namespace
+
 QString amount(long double value)
 {
-    // A line of thirty digits, or 0,00 for a value that is not nothing, says less than the
-    // exponent form does.
-    const QString general = LocaleText::general(value);
-    if (general.contains(QLatin1Char('E')))
-        return general;
-    // + 0 turns a negative zero into zero.
-    return LocaleText::number(value + 0.0L);
+    const long double rounded = toSignificantDigits(value, 15);
+    // Beyond 15 integer digits "%n" would show digits nobody computed.
+    if (std::fabs(rounded) >= 1e15L)
+        return LocaleText::general(rounded);
+    const QString text = LocaleText::number(rounded);
+    // A value that rounds to nothing has no sign.
+    return LocaleText::number(0.0L) == QString(text).remove(QLatin1Char('-'))
+               ? LocaleText::number(0.0L)
+               : text;
 }
 
 QStringList resultLines(const ConversionRegistry &registry, const QString &valueText,

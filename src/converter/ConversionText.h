@@ -10,8 +10,8 @@
 namespace ConversionText {
 /// The value box's text as a decimal number in the user's locale; any other text counts as 0.
 long double readValue(const QString &text);
-/// "%n" (group separators, two decimals); where the general format switches to its exponent
-/// form (16 or more integer digits, or a non-zero value below 0,00001) that form is used.
+/// `value` rounded to 15 significant digits, as "%n" (group separators, two decimals) below
+/// 1E15 and in the general format's exponent form from there on.
 QString amount(long double value);
 /// One "%n %s" line per target type for `valueText` in type `selected`; a single
 /// "Seleccione unidad a convertir" without a selection; the lines up to a failure followed by

@@ -227,7 +227,10 @@ void TestConverter::conversions_data()
     row("metric ton", "Toneladas métricas", "1", "1.000,00 Kilogramos");
     row("milligram", "Miligramos", "1", "1.000.000,00 Nanogramos");
     row("centigram", "Centigramos", "1", "10,00 Miligramos");
-    row("nanogram", "Nanogramos", "1", "1E-9 Gramos");
+    row("nanogram", "Nanogramos", "1", "0,00 Gramos");
+    row("metre in kilometres", "Metros", "1", "0,00 Kilómetros");
+    row("metre in megametres", "Metros", "1", "0,00 Megámetros");
+    row("zero kelvin", "Kelvin", "0", "0,00 Rankine");
 }
 
 void TestConverter::conversions()
@@ -325,9 +328,12 @@ void TestConverter::amount_data()
     QTest::newRow("sixteen digits") << 1e15 << "1E15";
     QTest::newRow("parsec in micromicrons") << 3.0856802484953068e28 << "3,08568024849531E28";
     QTest::newRow("large negative") << -1.5e20 << "-1,5E20";
-    QTest::newRow("smallest without exponent") << 0.00001 << "0,00";
-    QTest::newRow("tiny") << 0.000001 << "1E-6";
-    QTest::newRow("tiny negative") << -1.5e-7 << "-1,5E-7";
+    QTest::newRow("small") << 0.00001 << "0,00";
+    QTest::newRow("tiny") << 0.000001 << "0,00";
+    QTest::newRow("tiny negative") << -1.5e-7 << "0,00";
+    QTest::newRow("formula noise") << 2.77555756156289e-17 << "0,00";
+    QTest::newRow("noise above 1E15") << 1.0000000000000002e20 << "1E20";
+    QTest::newRow("noise below a cent") << 0.29999999999999998 << "0,30";
     QTest::newRow("a million") << 1e6 << "1.000.000,00";
 }
 
@@ -457,7 +463,7 @@ void TestConverter::showBuildsTabsAndSelectsFirst()
     const QStringList lines = w.lines();
     QCOMPARE(lines.size(), 15);
     QCOMPARE(lines.first(), QStringLiteral("1,00 Milímetros cuadrados"));
-    QVERIFY(lines.contains(QStringLiteral("1E-12 Kilómetros cuadrados")));
+    QVERIFY(lines.contains(QStringLiteral("0,00 Kilómetros cuadrados")));
 }
 
 void TestConverter::familyTypeAndValueRecompute()
