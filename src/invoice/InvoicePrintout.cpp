@@ -4,11 +4,19 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QtMath>
 
 namespace {
 
 // Within each block the lines are this many dots apart.
 constexpr int Pitch = 73;
+// The columns of the table of concepts, and the blank between two of them.
+constexpr int QuantityColumn = 1388;
+constexpr int PriceColumn = 1762;
+constexpr int AmountColumn = 2060;
+constexpr int ColumnGap = 40;
+// A text is shrunk to fit down to this share of its size, and shortened beyond that.
+constexpr qreal SmallestScale = 0.6;
 
 } // namespace
 
@@ -33,9 +41,9 @@ QList<InvoicePrintout::Item> InvoicePrintout::layout(const InvoicePage &page)
         {Normal, 100, 904, QStringLiteral("C.I.F Ó N.I.F: ") + page.taxId},
         {Blue, 100, 1077, QStringLiteral("CUADRO DE CONCEPTOS")},
         {Green, 100, 1150, QStringLiteral("CONCEPTO")},
-        {Green, 1388, 1150, QStringLiteral("CANTIDAD")},
-        {Green, 1762, 1150, QStringLiteral("PRECIO")},
-        {Green, 2060, 1150, QStringLiteral("IMPORTE")},
+        {Green, QuantityColumn, 1150, QStringLiteral("CANTIDAD")},
+        {Green, PriceColumn, 1150, QStringLiteral("PRECIO")},
+        {Green, AmountColumn, 1150, QStringLiteral("IMPORTE")},
     });
     for (int i = 0; i < InvoicePage::RowCount; ++i) {
         const InvoicePage::Row &row = page.rows[i];
@@ -44,18 +52,18 @@ QList<InvoicePrintout::Item> InvoicePrintout::layout(const InvoicePage &page)
             continue;
         const int y = 1230 + Pitch * i;
         items.append({
-            {Normal, 100, y, row.description},
-            {Normal, 1388, y, row.quantity},
-            {Normal, 1762, y, row.price},
-            {Normal, 2060, y, row.amount},
+            {Normal, 100, y, row.description, QuantityColumn - ColumnGap},
+            {Normal, QuantityColumn, y, row.quantity, PriceColumn - ColumnGap},
+            {Normal, PriceColumn, y, row.price, AmountColumn - ColumnGap},
+            {Normal, AmountColumn, y, row.amount},
         });
     }
     const QString currency = QLatin1Char(' ') + page.currency;
     items.append({
-        {Normal, 1388, 1960, QStringLiteral("SUMA: ") + page.sum + currency},
-        {Normal, 1388, 2033,
+        {Normal, QuantityColumn, 1960, QStringLiteral("SUMA: ") + page.sum + currency},
+        {Normal, QuantityColumn, 2033,
          QStringLiteral("+I.V.A:") + page.rate + QStringLiteral("% =") + page.tax + currency},
-        {Normal, 1388, 2106, QStringLiteral("TOTAL: ") + page.total + currency},
+        {Normal, QuantityColumn, 2106, QStringLiteral("TOTAL: ") + page.total + currency},
     });
     return items;
 }
@@ -86,13 +94,26 @@ void InvoicePrintout::paint(QPainter &painter, const QList<Item> &items) const
 {
     const qreal scaleX = qreal(painter.device()->logicalDpiX()) / LayoutDpi;
     const qreal scaleY = qreal(painter.device()->logicalDpiY()) / LayoutDpi;
+    const qreal pageRight = painter.device()->width();
     for (const Item &item : items) {
         const PrintFont &current = font(item.font);
-        painter.setFont(current.font);
+        const qreal left = item.x * scaleX;
+        const qreal room =
+            (item.right > 0 ? qMin(item.right * scaleX, pageRight) : pageRight) - left;
+        QFont font = current.font;
+        painter.setFont(font);
+        QString text = item.text;
+        // A text that does not fit its column shrinks, and past a point is shortened: it never
+        // runs into the next column or off the paper.
+        const qreal width = painter.fontMetrics().horizontalAdvance(text);
+        if (width > room) {
+            font.setPointSizeF(font.pointSizeF() * qMax(SmallestScale, room / width));
+            painter.setFont(font);
+            text = painter.fontMetrics().elidedText(text, Qt::ElideRight, qFloor(room));
+        }
         painter.setPen(current.color);
         // Each text hangs from its place: its top, not its baseline, is at y.
-        painter.drawText(QPointF(item.x * scaleX, item.y * scaleY + painter.fontMetrics().ascent()),
-                         item.text);
+        painter.drawText(QPointF(left, item.y * scaleY + painter.fontMetrics().ascent()), text);
     }
 }
 

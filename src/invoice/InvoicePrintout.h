@@ -36,6 +36,7 @@ public:
         int x; // dots
         int y;
         QString text;
+        int right = 0; // dots; the text ends before it (0: at the printable area's edge)
     };
 
     /// The texts of the page in drawing order.

@@ -266,6 +266,45 @@ private slots:
                     invoice.expected());
     }
 
+    void longTextsStayInTheirColumns()
+    {
+        FilledInvoice invoice;
+        const QString description = QStringLiteral(
+            "Tornillos de cabeza hexagonal galvanizados en caliente para exteriores, acero "
+            "inoxidable de calidad A4, caja de doscientas unidades");
+        invoice.edit("concepto1")->setText(description);
+        invoice.edit("cant1")->setText("123456789012");
+        invoice.edit("precio1")->setText("12345657654,33");
+        QTest::mouseClick(invoice.window.findChild<QPushButton *>("SpeedButton1"), Qt::LeftButton);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("factura.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        toPdf(printer, pdf);
+        QVERIFY(invoice.window.printTo(printer));
+        const QRectF paper = printer.pageLayout().paintRect(QPageLayout::Point);
+        const auto column = [&](int dots) { return paper.left() + dots * 72.0 / 300.0; };
+        const qreal row = paper.top() + 1230 * 72.0 / 300.0;
+        QList<PrintedText> inRow;
+        for (const PrintedText &t : readBack(pdf)) {
+            QVERIFY2(t.box.right() <= paper.right() + 0.5, qPrintable(t.text));
+            if (qAbs(t.box.top() - row) < 4)
+                inRow << t;
+        }
+        // Each column's text starts at its place and ends before the next column.
+        const QList<QPair<int, int>> columns{{100, 1388}, {1388, 1762}, {1762, 2060}};
+        for (const auto &[left, next] : columns) {
+            const auto found = std::find_if(inRow.begin(), inRow.end(), [&](const PrintedText &t) {
+                return qAbs(t.box.left() - column(left)) < 0.5;
+            });
+            QVERIFY2(found != inRow.end(), qPrintable(QString::number(left)));
+            QVERIFY2(found->box.right() < column(next), qPrintable(found->text));
+        }
+        // The concept is shortened, not lost: it begins as typed.
+        QVERIFY(std::any_of(inRow.begin(), inRow.end(), [](const PrintedText &t) {
+            return t.text.startsWith(QLatin1String("Tornillos de cabeza"));
+        }));
+    }
+
     void untouchedFormPrintsZeros()
     {
         FakeToolHost host;
