@@ -53,6 +53,9 @@ if localedef -i es_ES -f UTF-8 "$session/locale/es_ES.UTF-8" >/dev/null 2>&1 ||
     export LOCPATH="$session/locale"
 fi
 chmod 700 "$XDG_RUNTIME_DIR"
+# The machine's own system bus (NetworkManager, logind, a power-off) is out of reach of every
+# test: tests that need one start a private bus and point this variable at it themselves.
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$session/no-system-bus"
 if [ "$sanitize" = ON ]; then
     export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 fi

@@ -4,6 +4,7 @@
 #include "chat/Tkorchat.h"
 #include "common/Deployment.h"
 #include "converter/Tconvertt.h"
+#include "dialup/Tonlined.h"
 #include "invoice/Tcobrix.h"
 #include "msnart/Tmsn.h"
 #include "shell/Tconsupermiso.h"
@@ -56,7 +57,7 @@ std::vector<ToolEntry> entries()
          "Kornline",
          "Reconecta a internet en caso de desconexión",
          {},
-         {}}, // Tonlined
+         opens<Tonlined>()},
         // Mail: the notice at every press; its factory makes the viewer Tleemsg first, then
         // returns the mail window Tpostil.
         {internet,

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "dialup/NetworkManagerBus.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class ActivationWatch;
+class QDBusPendingCallWatcher;
+class QEventLoop;
+
+// The dial-up component over NetworkManager: entries are connection profiles, dialling
+// activates one, active connections are NetworkManager's active connections (loopback left out).
+// Every event is emitted on the thread that owns the object (the user-interface thread).
+class TDialUp : public QObject
+{
+    Q_OBJECT
+public:
+    enum DialMode { dmAsync, dmSync };
+    Q_ENUM(DialMode)
+
+    /// Talks to NetworkManager on `bus` (the system bus in the suite, a private bus in tests).
+    explicit TDialUp(const QDBusConnection &bus, QObject *parent = nullptr);
+    ~TDialUp() override;
+
+    DialMode dialMode() const { return m_dialMode; }
+    void setDialMode(DialMode mode) { m_dialMode = mode; }
+    /// Name (connection.id) of the profile the next dial activates.
+    QString entry() const { return m_entry; }
+    void setEntry(const QString &name) { m_entry = name; }
+    /// The names the last getEntries() found.
+    QStringList entries() const { return m_entries; }
+
+    /// Replaces entries() with the profiles in NetworkManager's order (at most 100) and emits
+    /// entryGet() for each. Without NetworkManager the list is empty.
+    void getEntries();
+    /// Hangs up what this component dialled before, then activates entry(). dmAsync returns at
+    /// once and reports through asyncEvent(); dmSync returns when the dial has ended. Ignored
+    /// while a synchronous dial of this component is still waiting.
+    void dial();
+    /// Emits activeConnection() once for every active connection (at most 100); false when
+    /// the listing failed (nothing emitted).
+    bool getActiveConnections();
+    /// Ends the active connection `handle` (from activeConnection()); failures are ignored.
+    void hangUp(const QString &handle);
+    /// Lists the active connections and hangs up every one of them.
+    void hangUpAll();
+
+    /// True while a synchronous dial waits for its end.
+    bool isDialling() const { return m_syncLoop != nullptr; }
+
+signals:
+    void entryGet(const QString &name);
+    void dialing();
+    /// Synchronous dial succeeded.
+    void connected();
+    /// Synchronous dial failed; the half-made connection was hung up.
+    void notConnected(int code, const QString &text);
+    /// The entry's profile could not be read ("GetEntryDialParams failed"), or an asynchronous
+    /// dial could not start.
+    void error(int code, const QString &text);
+    /// One state change of an asynchronous dial: the state's number, NetworkManager's reason
+    /// code (0 when none) and the state text, or the reason's text when there is a code.
+    void asyncEvent(int state, int errorCode, const QString &text);
+    /// One listed connection: its handle, status (dial state number), status text, entry
+    /// name, device type and device name.
+    void activeConnection(const QString &handle, int status, const QString &statusText,
+                          const QString &entryName, const QString &deviceType,
+                          const QString &deviceName);
+
+private:
+    struct SyncResult
+    {
+        bool connected = false;
+        int code = 0;
+        QString text;
+    };
+
+    void hangUpPrevious();
+    void activationStarted(QDBusPendingCallWatcher *call, DialMode mode);
+    void waitForSyncEnd();
+    void endSync(const SyncResult &result);
+
+    NetworkManagerBus m_bus;
+    DialMode m_dialMode = dmAsync;
+    QString m_entry;
+    QStringList m_entries;
+    QString m_dialled;
+    QPointer<ActivationWatch> m_watch;
+    QPointer<QDBusPendingCallWatcher> m_pending;
+    QEventLoop *m_syncLoop = nullptr;
+    SyncResult m_syncResult;
+};

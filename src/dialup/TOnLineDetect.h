@@ -1,0 +1,38 @@
+#pragma once
+
+#include "dialup/TDialUp.h"
+
+#include <QObject>
+#include <QTimer>
+
+// Polls the active connections and tells when their number changes.
+class TOnLineDetect : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultInterval = 250;
+
+    explicit TOnLineDetect(const QDBusConnection &bus, QObject *parent = nullptr);
+
+    int interval() const { return m_timer.interval(); }
+    void setInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
+    /// Polling runs while active; it starts inactive.
+    bool isActive() const { return m_timer.isActive(); }
+    void setActive(bool active);
+    /// True while at least one connection is up.
+    bool onLine() const { return m_count > 0; }
+    /// Connections up at the last poll.
+    int count() const { return m_count; }
+
+    /// One poll now; a failed listing leaves everything as it was.
+    void poll();
+
+signals:
+    /// The number of connections differs from the previous poll's (0 before the first).
+    void changed();
+
+private:
+    TDialUp m_dialUp;
+    QTimer m_timer;
+    int m_count = 0;
+};

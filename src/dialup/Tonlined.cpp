@@ -1,0 +1,223 @@
+#include "dialup/Tonlined.h"
+
+#include "common/ControlNames.h"
+#include "common/ErrorGuard.h"
+#include "common/KorError.h"
+#include "common/LocaleText.h"
+#include "common/Prompter.h"
+#include "common/ScreenCentre.h"
+#include "dialup/TDialUp.h"
+#include "dialup/TOnLineDetect.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+const QString DialHint = QStringLiteral("Deja \"marcado asincrónico\" sino sabes lo que es");
+constexpr int RedialDelayMs = 2500;
+} // namespace
+
+Tonlined::Tonlined(ToolHost &host, QWidget *owner)
+    : Tonlined(host, owner, QDBusConnection::systemBus())
+{}
+
+Tonlined::Tonlined(ToolHost &, QWidget *owner, const QDBusConnection &bus)
+    : QWidget(owner, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Tonlined"));
+    setWindowTitle(QStringLiteral("KOR-ONLINE 1.1"));
+    setStyleSheet(QStringLiteral("Tonlined { background: white; }"));
+    setFixedSize(383, 246);
+
+    DialUp = named(new TDialUp(bus, this), QStringLiteral("DialUp"));
+    OnLineDetect1 = named(new TOnLineDetect(bus, this), QStringLiteral("OnLineDetect1"));
+    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
+    Timer1->setInterval(RedialDelayMs);
+    buildControls();
+    connectEvents();
+    ScreenCentre::place(*this);
+
+    DialUp->getEntries();
+    OnLineDetect1->setActive(true);
+}
+
+void Tonlined::buildControls()
+{
+    activado =
+        named(new QCheckBox(QStringLiteral("ACTIVADO"), this), QStringLiteral("activado"), false);
+    activado->setGeometry(8, 8, 170, 20);
+    activado->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(37, 53, 94);"));
+    activado->setToolTip(
+        QStringLiteral("Activalo para poner el programa en funcionamiento\ny que detecte cuando "
+                       "te desconectas de internet para reconectar automáticamente."));
+
+    RadioButton1 = named(new QRadioButton(QStringLiteral("Marcado Asincrónico"), this),
+                         QStringLiteral("RadioButton1"), false);
+    RadioButton1->setGeometry(8, 34, 170, 20);
+    RadioButton1->setChecked(true);
+    RadioButton1->setToolTip(DialHint);
+    RadioButton2 = named(new QRadioButton(QStringLiteral("Marcado Sincronizado"), this),
+                         QStringLiteral("RadioButton2"), false);
+    RadioButton2->setGeometry(8, 54, 170, 20);
+    RadioButton2->setToolTip(DialHint);
+
+    Label1 = named(new QLabel(QStringLiteral("(Deja marcado el \nmarcado asíncrónico \nsino sabes "
+                                             "para que es)."),
+                              this),
+                   QStringLiteral("Label1"), false);
+    Label1->setGeometry(8, 76, 170, 44);
+    Label1->setStyleSheet(QStringLiteral("color: silver;"));
+
+    ListBox1 = named(new QListWidget(this), QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(186, 8, 189, 112);
+
+    b1 = named(new QPushButton(QStringLiteral("Marcar la conexión seleccionada"), this),
+               QStringLiteral("b1"), false);
+    b1->setFlat(true);
+    b1->setGeometry(8, 124, 182, 22);
+    FlatButton1 = named(new QPushButton(QStringLiteral("Cortar conexión a internet"), this),
+                        QStringLiteral("FlatButton1"), false);
+    FlatButton1->setFlat(true);
+    FlatButton1->setGeometry(194, 124, 181, 22);
+    for (QPushButton *button : {b1, FlatButton1})
+        button->setStyleSheet(QStringLiteral("color: rgb(37, 53, 94); font-weight: bold;"));
+
+    Memo1 = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 150, 367, 72);
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setGeometry(0, 226, 383, 20);
+    StatusBar1->setSizeGripEnabled(false);
+    connectionPanel = named(new QLabel(QStringLiteral("NO CONECTADO"), StatusBar1),
+                            QStringLiteral("connectionPanel"));
+    connectionPanel->setFixedWidth(100);
+    connectionPanel->setAlignment(Qt::AlignCenter);
+    dialPanel = named(new QLabel(StatusBar1), QStringLiteral("dialPanel"));
+    dialPanel->setMinimumWidth(50);
+    StatusBar1->addWidget(connectionPanel);
+    StatusBar1->addWidget(dialPanel, 1);
+}
+
+void Tonlined::connectEvents()
+{
+    connect(OnLineDetect1, &TOnLineDetect::changed, this,
+            ErrorGuard::guarded([this] { OnLineDetect1Change(); }));
+    connect(DialUp, &TDialUp::entryGet, this,
+            ErrorGuard::guarded([this](const QString &name) { DialUpEntryGet(name); }));
+    connect(DialUp, &TDialUp::dialing, this,
+            ErrorGuard::guarded([this] { dialPanel->setText(QStringLiteral("Marcando")); }));
+    connect(DialUp, &TDialUp::connected, this,
+            ErrorGuard::guarded([this] { dialPanel->setText(QStringLiteral("Conectado")); }));
+    connect(DialUp, &TDialUp::notConnected, this,
+            ErrorGuard::guarded([this] { dialPanel->setText(QStringLiteral("Desconectado")); }));
+    connect(DialUp, &TDialUp::error, this, ErrorGuard::guarded([this] {
+                dialPanel->setText(QStringLiteral("Se ha producido un error"));
+            }));
+    connect(DialUp, &TDialUp::asyncEvent, this,
+            ErrorGuard::guarded([this](int, int, const QString &text) { DialUpAsyncEvent(text); }));
+    connect(DialUp, &TDialUp::activeConnection, this,
+            ErrorGuard::guarded(
+                [this](const QString &handle, auto &&...) { DialUpActiveConnection(handle); }));
+    connect(b1, &QPushButton::clicked, this, ErrorGuard::guarded([this] { b1Click(); }));
+    connect(FlatButton1, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { FlatButton1Click(); }));
+    // clicked comes with the release of the button, whichever way the box just turned.
+    connect(activado, &QCheckBox::clicked, this,
+            ErrorGuard::guarded([this] { activadoMouseUp(); }));
+    connect(Timer1, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer1Timer(); }));
+}
+
+void Tonlined::OnLineDetect1Change()
+{
+    if (OnLineDetect1->onLine()) {
+        connectionPanel->setText(QStringLiteral("CONECTADO"));
+        log(QStringLiteral("Conexión a internet detectada y activa"));
+        return;
+    }
+    log(QStringLiteral("Desconexión detectada"));
+    connectionPanel->setText(QStringLiteral("NO CONECTADO"));
+    if (activado->isChecked())
+        Timer1->start();
+}
+
+void Tonlined::DialUpEntryGet(const QString &name)
+{
+    ListBox1->addItem(name);
+}
+
+void Tonlined::DialUpAsyncEvent(const QString &text)
+{
+    dialPanel->setText(text);
+    log(text);
+}
+
+void Tonlined::DialUpActiveConnection(const QString &handle)
+{
+    DialUp->hangUp(handle);
+}
+
+void Tonlined::b1Click()
+{
+    if (!entrySelected()) {
+        activado->setChecked(false);
+        Prompter::instance().message(
+            QStringLiteral("Tienes que marcar una conexión para poder conectar"));
+        return;
+    }
+    dialSelected();
+}
+
+void Tonlined::FlatButton1Click()
+{
+    DialUp->getActiveConnections();
+}
+
+void Tonlined::activadoMouseUp()
+{
+    if (!entrySelected()) {
+        activado->setChecked(false);
+        Prompter::instance().message(QStringLiteral(
+            "Tienes que marcar una conexión con la que reconectar en caso de desconexión"));
+        return;
+    }
+    if (!OnLineDetect1->onLine() && Prompter::instance().askYesNo(QStringLiteral(
+                                        "No estas conectado a internet, ¿deseas hacerlo?")))
+        dialSelected();
+}
+
+void Tonlined::Timer1Timer()
+{
+    Timer1->stop();
+    log(QStringLiteral("Remarcando..."));
+    dialSelected();
+}
+
+bool Tonlined::entrySelected() const
+{
+    return !ListBox1->selectedItems().isEmpty();
+}
+
+void Tonlined::dialSelected()
+{
+    // The entry can be deselected (Ctrl+click) after arming; the redial then reports it.
+    if (!entrySelected())
+        throw ListError(-1);
+    DialUp->setDialMode(RadioButton1->isChecked() ? TDialUp::dmAsync : TDialUp::dmSync);
+    DialUp->setEntry(ListBox1->selectedItems().constFirst()->text());
+    DialUp->dial();
+}
+
+void Tonlined::log(const QString &text)
+{
+    Memo1->appendPlainText(QStringLiteral("<") + LocaleText::longTime(QTime::currentTime()) +
+                           QStringLiteral("> ") + text);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A bus of the test's own (a dbus-daemon started here from a private configuration) with
+// python-dbusmock's NetworkManager on it; both are stopped by their PIDs. The code under test
+// only ever gets connection(); DBUS_SYSTEM_BUS_ADDRESS is pointed at this bus for the mock, and
+// every call first checks that it still does, so nothing reaches the machine's own services.
+class PrivateNetworkBus
+{
+public:
+    static const QString DevicePath; // the one modem every test starts with
+
+    PrivateNetworkBus();
+    ~PrivateNetworkBus();
+
+    /// Starts the bus; aborts the test program when anything is amiss.
+    void start();
+    void startNetworkManager();
+    void stopNetworkManager();
+    /// Back to the template's state plus DevicePath, disconnected.
+    void reset();
+
+    QDBusConnection connection() const;
+
+    /// Adds a saved profile; returns its path.
+    QString addProfile(const QString &id, const QString &type = QStringLiteral("pppoe"));
+    QString addDevice(const QString &name, uint state);
+    /// Adds an active connection of `profile` on DevicePath in `state`; returns its path.
+    QString addActive(const QString &profile, uint state = 2);
+    void removeActive(const QString &active);
+    /// The paths NetworkManager lists as active.
+    QStringList activePaths() const;
+
+    /// From now on an activation starts on DevicePath in "activating", the device disconnected.
+    void makeActivationSlow();
+    /// From now on NetworkManager refuses every activation with `message`.
+    void refuseActivation(const QString &message);
+    /// Reading the profile at `path` fails from now on.
+    void breakProfile(const QString &path);
+
+    void emitDeviceState(uint state, uint previous, uint reason);
+    void emitActiveState(const QString &active, uint state, uint reason);
+    /// Sets the active connection's State and sends the property change.
+    void setActiveState(const QString &active, uint state);
+
+private:
+    void requirePrivateBus() const;
+    QDBusMessage callMock(const QString &path, const QString &method, const QVariantList &args);
+    void addMethod(const QString &path, const QString &interface, const QString &method,
+                   const QString &in, const QString &out, const QString &code);
+
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QProcess m_mock;
+    QString m_address;
+    QString m_connectionName;
+};
