@@ -1,5 +1,6 @@
 #include "app/CommandTable.h"
 
+#include "citations/CitationsCommandLine.h"
 #include "splitter/SplitterCommandLine.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 
 namespace {
@@ -36,16 +38,32 @@ bool QtPrompter::askYesNo(const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+int QtPrompter::widthForTitle(const QWidget &dialog)
+{
+    // Window managers draw the title in a bold face beside an icon and three buttons.
+    QFont title = dialog.font();
+    title.setBold(true);
+    constexpr int decorations = 140;
+    return QFontMetrics(title).horizontalAdvance(dialog.windowTitle()) + decorations;
+}
+
 std::optional<QString> QtPrompter::input(const QString &caption, const QString &prompt,
                                          const QString &initial, bool hidden)
 {
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(dialogParent(), caption, displayText(prompt),
-                              hidden ? QLineEdit::Password : QLineEdit::Normal, initial, &accepted);
-    if (!accepted)
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(displayText(prompt));
+    dialog.setTextEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(initial);
+    // A narrow dialog would cut its own title short. Its layout sets its size, so the room goes
+    // to the prompt.
+    if (auto *label = dialog.findChild<QLabel *>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        label->setMinimumWidth(widthForTitle(dialog) - margins.left() - margins.right());
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString QtPrompter::openFileName(const QString &caption, const QString &folder,

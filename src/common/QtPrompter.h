@@ -2,6 +2,8 @@
 
 #include "common/Prompter.h"
 
+class QWidget;
+
 // Dialogs of Qt with Spanish buttons, parented to the active window.
 class QtPrompter : public Prompter
 {
@@ -18,4 +20,6 @@ public:
 
     /// Qt's labels break lines only at "\n"; the texts use "\r\n" or a lone "\r".
     static QString displayText(const QString &text);
+    /// The width a dialog needs for its whole title in the window manager's title bar.
+    static int widthForTitle(const QWidget &dialog);
 };

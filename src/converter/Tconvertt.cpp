@@ -11,8 +11,13 @@
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The converter needs neither the settings file nor the help window.
 Tconvertt::Tconvertt(ToolHost &, QWidget *owner)
@@ -66,7 +71,43 @@ Tconvertt::Tconvertt(ToolHost &, QWidget *owner)
     connect(ConvValue, &NumberSpinEdit::textChanged, this,
             ErrorGuard::guarded([this] { recompute(); }));
 
+    // Wider than 346 pixels where the desktop's font needs it for every tab and unit name.
+    rebuildFamilies();
+    setFixedSize(qMax(width(), widthForTexts()), height());
     ScreenCentre::place(*this);
+}
+
+int Tconvertt::widthForTexts() const
+{
+    int longestName = 0;
+    for (const int family : m_registry.familiesByName()) {
+        for (const int type : m_registry.types(family))
+            longestName =
+                qMax(longestName, fontMetrics().horizontalAdvance(m_registry.type(type).name()));
+    }
+    const QMargins outer = layout()->contentsMargins();
+    const int outside = outer.left() + outer.right();
+    // The pane's own frame and margins around the value box, the unit box and the results.
+    const QWidget *pane = ConvResults->parentWidget();
+    const QMargins inner = pane->layout()->contentsMargins();
+    const int inPane = outside + inner.left() + inner.right() +
+                       2 * pane->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+
+    QStyleOptionComboBox box;
+    box.initFrom(ConvTypes);
+    const int unitBox =
+        ConvTypes->style()
+            ->sizeFromContents(QStyle::CT_ComboBox, &box,
+                               QSize(longestName, fontMetrics().height()), ConvTypes)
+            .width();
+    const int valueAndUnit = ConvValue->minimumWidth() + pane->layout()->spacing() + unitBox;
+    // A result line: a long amount, a blank and the unit's name, beside the scroll bar.
+    const int resultLine = fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999,99 ")) +
+                           longestName + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                           2 * ConvResults->frameWidth() +
+                           2 * int(ConvResults->document()->documentMargin()) + 4;
+    return std::max(
+        {ConvFamilies->sizeHint().width() + outside, valueAndUnit + inPane, resultLine + inPane});
 }
 
 void Tconvertt::showEvent(QShowEvent *event)

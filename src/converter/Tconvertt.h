@@ -24,6 +24,7 @@ private:
     void rebuildFamilies();
     void fillTypes();
     void recompute();
+    int widthForTexts() const;
 
     const ConversionRegistry &m_registry;
     QTabBar *ConvFamilies;

@@ -19,6 +19,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 const QString DialHint = QStringLiteral("Deja \"marcado asincrónico\" sino sabes lo que es");
 constexpr int RedialDelayMs = 2500;
@@ -105,6 +107,24 @@ void Tonlined::buildControls()
     dialPanel->setMinimumWidth(50);
     StatusBar1->addWidget(connectionPanel);
     StatusBar1->addWidget(dialPanel, 1);
+    fitButtons();
+}
+
+void Tonlined::fitButtons()
+{
+    // The two buttons under the list take what their texts need in the desktop's font, and the
+    // window grows with them.
+    for (QPushButton *button : {b1, FlatButton1})
+        button->ensurePolished();
+    const int first = std::max(b1->width(), b1->sizeHint().width());
+    const int second = std::max(FlatButton1->width(), FlatButton1->sizeHint().width());
+    const int windowWidth = std::max(width(), 8 + first + 4 + second + 8);
+    b1->setGeometry(8, 124, first, 22);
+    FlatButton1->setGeometry(8 + first + 4, 124, second, 22);
+    ListBox1->setGeometry(186, 8, windowWidth - 186 - 8, 112);
+    Memo1->setGeometry(8, 150, windowWidth - 16, 72);
+    StatusBar1->setGeometry(0, 226, windowWidth, 20);
+    setFixedSize(windowWidth, height());
 }
 
 void Tonlined::connectEvents()

@@ -28,6 +28,7 @@ public:
 
 private:
     void buildControls();
+    void fitButtons();
     void connectEvents();
 
     void OnLineDetect1Change();

@@ -2,14 +2,21 @@
 
 #include "calculators/Tcalculo.h"
 #include "chat/Tkorchat.h"
+#include "citations/Tdepurex.h"
+#include "clicker/Tpulsomatprinc.h"
 #include "common/Deployment.h"
 #include "converter/Tconvertt.h"
 #include "dialup/Tonlined.h"
 #include "invoice/Tcobrix.h"
 #include "msnart/Tmsn.h"
+#include "renamer/Tkorren.h"
+#include "schedule/Talarma1.h"
 #include "shell/Tconsupermiso.h"
 #include "shell/Tnovedades.h"
+#include "shutdownlog/Thoralog.h"
 #include "splitter/Tkorplitter.h"
+#include "system/Tsystema.h"
+#include "windows/Thandles.h"
 
 namespace ToolTable {
 
@@ -91,37 +98,37 @@ std::vector<ToolEntry> entries()
          "Horalog",
          "Actívalo y sabrás cuando se apagó el ordenador",
          {},
-         {}}, // Thoralog
+         opens<Thoralog>()},
         {system,
          "SpeedButton12",
          "KorREN",
          "Cambia la extensión de archivos masivamente / crea series",
          {},
-         {}}, // Tkorren
+         opens<Tkorren>()},
         {system,
          "SpeedButton13",
          "Vigilia",
          "A la hora que lo programes, ejecutará una accción",
          {},
-         {}}, // Talarma1
+         opens<Talarma1>()},
         {system,
          "SpeedButton14",
          "KorSys",
          "Permite modificar y ver algunos parámetros de windows",
          {},
-         {}}, // Tsystema
+         opens<Tsystema>()},
         {system,
          "SpeedButton15",
          "KOrHAND",
          "Permite manipular ventanas abiertas, y muestra info sobre componentes",
          {},
-         {}}, // Thandles
+         opens<Thandles>()},
         {others,
          "SpeedButton16",
          "Pulsomat",
          "Programa clics de ratón reales sobre la pantalla",
          {},
-         {}}, // Tpulsomatprinc
+         opens<Tpulsomatprinc>()},
         {others,
          "SpeedButton7",
          "KorICONS",
@@ -140,7 +147,7 @@ std::vector<ToolEntry> entries()
          "Elimina citas bíblicas de cualquier texto (util para programas que convierten texto a "
          "voz)",
          {},
-         {}}, // Tdepurex
+         opens<Tdepurex>()},
         {suite,
          "SpeedButton17",
          "Historia",

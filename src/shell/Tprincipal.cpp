@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QColor Accent(37, 53, 94);
@@ -64,24 +66,26 @@ Tprincipal::Tprincipal(LauncherOptions options, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowSystemMenuHint);
     setWindowTitle(QString());
-    // The thin border lies outside the 576 x 201 client area, as a title-less frame's would.
+    // The thin border lies outside the 576 x 201 client area, as a title-less frame's would; the
+    // area is wider only where the desktop's font needs it for the longest hint.
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     paintWhite(this);
-    setFixedSize(578, 203);
+    QFont italic = Panel1->font();
+    italic.setPixelSize(11);
+    italic.setItalic(true);
+    Panel1->setFont(italic);
+    Panel1->setIndent(4);
+    m_clientWidth = clientWidthForHints();
+    setFixedSize(m_clientWidth + 2, 203);
 
     buildTopRow();
     buildTabs();
 
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAccessibleName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(1, 184, 576, 18);
+    Panel1->setGeometry(1, 184, m_clientWidth, 18);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Panel1->setIndent(4);
-    QFont italic = Panel1->font();
-    italic.setPixelSize(11);
-    italic.setItalic(true);
-    Panel1->setFont(italic);
     QPalette panelColours = Panel1->palette();
     panelColours.setColor(QPalette::WindowText, Accent);
     Panel1->setPalette(panelColours);
@@ -132,7 +136,7 @@ void Tprincipal::buildTopRow()
     m_dragger.watch(Image1);
 
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(451, 1, 126, 71);
+    Panel2->setGeometry(m_clientWidth - 125, 1, 126, 71);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("Salir"));
     SpeedButton2->setGeometry(6, 4, 112, 21);
@@ -156,7 +160,7 @@ void Tprincipal::buildTabs()
 {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(1, 72, 576, 112);
+    PageControl1->setGeometry(1, 72, m_clientWidth, 112);
     PageControl1->setDocumentMode(true);
     for (const QString &tab : ToolTable::tabs()) {
         auto *page = new QWidget;
@@ -199,6 +203,16 @@ QToolButton *Tprincipal::addToolButton(QWidget *page, const ToolEntry &entry)
     connect(button, &QToolButton::clicked, this,
             ErrorGuard::guarded([this, &entry] { toolButtonClick(entry); }));
     return button;
+}
+
+int Tprincipal::clientWidthForHints() const
+{
+    const QFontMetrics metrics(Panel1->font());
+    int widest = metrics.horizontalAdvance(restingNotice());
+    for (const ToolEntry &entry : m_options.tools)
+        widest = std::max(widest, metrics.horizontalAdvance(entry.hint));
+    const int chrome = 2 * Panel1->indent() + 2 * Panel1->lineWidth() + 2;
+    return std::max(576, widest + chrome);
 }
 
 QString Tprincipal::restingNotice()

@@ -54,6 +54,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    int clientWidthForHints() const;
     void buildTopRow();
     void buildTabs();
     QToolButton *addToolButton(QWidget *page, const ToolEntry &entry);
@@ -64,6 +65,7 @@ private:
     void restore();
 
     LauncherOptions m_options;
+    int m_clientWidth = 576;
     OrderlyExit m_exit; // logout and shutdown end the suite like Salir
     SingleInstance m_instance;
     PasswordLock m_lock;

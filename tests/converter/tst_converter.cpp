@@ -439,8 +439,10 @@ void TestConverter::windowFrame()
     QCOMPARE(w.window.objectName(), QStringLiteral("Tconvertt"));
     QVERIFY(w.window.isWindow());
     QCOMPARE(w.window.parentWidget(), &w.owner);
-    QCOMPARE(w.window.minimumSize(), QSize(346, 414));
-    QCOMPARE(w.window.maximumSize(), QSize(346, 414));
+    // 346 x 414, wider where the desktop's font needs room for every tab and unit name.
+    QVERIFY(w.window.minimumSize().width() >= 346);
+    QCOMPARE(w.window.minimumSize().height(), 414);
+    QCOMPARE(w.window.maximumSize(), w.window.minimumSize());
     QVERIFY(!w.window.testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(w.families && w.value && w.types && w.results);
     QCOMPARE(w.value->accessibleName(), QStringLiteral("ConvValue"));

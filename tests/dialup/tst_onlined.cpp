@@ -113,7 +113,9 @@ void TestOnlined::startListsEntriesAndStaysQuietOffline()
     m_bus.addProfile(QStringLiteral("Airtel"));
     openWindow();
     QCOMPARE(m_window->windowTitle(), QStringLiteral("KOR-ONLINE 1.1"));
-    QCOMPARE(m_window->size(), QSize(383, 246));
+    // 383 x 246, wider only where the desktop's font needs it for the two buttons.
+    QVERIFY(m_window->width() >= 383);
+    QCOMPARE(m_window->height(), 246);
     auto *list = m_window->findChild<QListWidget *>(QStringLiteral("ListBox1"));
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(0)->text(), QStringLiteral("Movistar"));

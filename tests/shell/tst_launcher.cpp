@@ -87,15 +87,18 @@ private slots:
         ScriptedPrompter prompter;
         auto l = launcher();
         Tprincipal &window = *l->window;
-        // A thin border around the client area, which the banner and the panels fill.
-        QCOMPARE(window.contentsRect(), QRect(1, 1, 576, 201));
-        QCOMPARE(window.size(), QSize(578, 203));
+        // A thin border around the client area, which the banner and the panels fill; the area
+        // is 576 pixels wide, or as wide as the longest hint needs in the desktop's font.
+        const int client = window.contentsRect().width();
+        QVERIFY(client >= 576);
+        QCOMPARE(window.contentsRect(), QRect(1, 1, client, 201));
+        QCOMPARE(window.size(), QSize(client + 2, 203));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Image1"))->geometry(),
                  QRect(1, 1, 450, 71));
         const QRect status = window.findChild<QLabel *>(QStringLiteral("Panel1"))->geometry();
         QCOMPARE(status.height(), 18);
         QCOMPARE(status.bottom(), window.contentsRect().bottom());
-        QCOMPARE(status.width(), 576);
+        QCOMPARE(status.width(), client);
         QVERIFY(window.isVisible());
         QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->text(),

@@ -1,0 +1,129 @@
+#include "citations/Tdepurex.h"
+
+#include "citations/CitationCapture.h"
+#include "citations/CitationMessages.h"
+#include "citations/CornerSlide.h"
+#include "common/ControlNames.h"
+#include "common/ErrorGuard.h"
+#include "common/ScreenCentre.h"
+#include "platform/GlobalHotKeys.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+Tdepurex::Tdepurex(ToolHost &host, QWidget *owner) : Tdepurex(host, createGlobalHotKeys(), owner)
+{}
+
+// Nothing of the shell is needed: the tool stores nothing and shows no help.
+Tdepurex::Tdepurex([[maybe_unused]] ToolHost &host, std::unique_ptr<GlobalHotKeys> hotKeys,
+                   QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_hotKeys(std::move(hotKeys))
+{
+    setObjectName(QStringLiteral("Tdepurex"));
+    setWindowTitle(QStringLiteral(" Depurex 0.1beta"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setFixedSize(325, 48);
+
+    Label1 = named(new QLabel(CitationMessages::countCaption(), this), QStringLiteral("Label1"));
+    Label1->move(8, 6);
+    Label1->adjustSize();
+    contador = named(new QLabel(QStringLiteral("0"), this), QStringLiteral("contador"));
+    contador->setGeometry(Label1->geometry().right() + 4, 6, 60, Label1->height());
+    Panel1 = named(new QLabel(QStringLiteral("Pulsar las teclas \"Ctrl + X\"  para procesar el "
+                                             "texto del portapapeles."),
+                              this),
+                   QStringLiteral("Panel1"), false);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Plain);
+    Panel1->setAlignment(Qt::AlignCenter);
+    // Wider than 325 pixels where the desktop's font needs it for the panel's text.
+    setFixedSize(std::max(width(), Panel1->sizeHint().width()), height());
+    Panel1->setGeometry(0, height() - 20, width(), 20);
+
+    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer1Timer(); }));
+    connect(m_hotKeys.get(), &GlobalHotKeys::activated, this,
+            ErrorGuard::guarded([this](int id) { WMHotKey(id); }));
+
+    FormCreate();
+    ScreenCentre::place(*this);
+}
+
+Tdepurex::~Tdepurex()
+{
+    m_hotKeys->unregisterHotKey(hotKeyId);
+}
+
+void Tdepurex::FormCreate()
+{
+    // A key another program holds leaves the tool without a hot key, silently.
+    m_hotKeys->registerHotKey(hotKeyId, Qt::ControlModifier, Qt::Key_X);
+}
+
+// The launcher shows the window at every press of its button, and each of those showings
+// slides it; a window restored by the window manager stays where it is.
+void Tdepurex::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_slidFrom.reset();
+    Timer1->start();
+}
+
+void Tdepurex::WMHotKey(int id)
+{
+    if (id == hotKeyId)
+        capture();
+}
+
+void Tdepurex::capture()
+{
+    contador->setText(QStringLiteral("0"));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const CitationCapture result(clipboard->text());
+    if (result.tooLarge()) {
+        contador->hide();
+        Label1->setText(CitationMessages::tooLarge());
+        Label1->adjustSize();
+        return;
+    }
+    Label1->setText(CitationMessages::countCaptionAfterCapture());
+    Label1->adjustSize();
+    contador->show();
+    contador->setText(QString::number(result.removed()));
+    if (result.cleaned())
+        clipboard->setText(*result.cleaned());
+}
+
+void Tdepurex::Timer1Timer()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        Timer1->stop();
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint corner(area.x() + area.width() - frame.width(),
+                        area.y() + area.height() - frame.height());
+    // A window manager that keeps the window off the corner ends the slide too.
+    if (frame.topLeft() == corner || frame.topLeft() == m_slidFrom) {
+        Timer1->stop();
+        return;
+    }
+    m_slidFrom = frame.topLeft();
+    move(CornerSlide::step(frame.topLeft(), corner));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class GlobalHotKeys;
+class QLabel;
+class QTimer;
+class ToolHost;
+
+// Depurex: on the system-wide Ctrl+X, removes the Bible citations from the clipboard's text
+// and puts it back; the small window shows the count and slides into the screen's corner.
+class Tdepurex : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// The hot key 555 is the desktop's Ctrl+X from here to the end of the program.
+    explicit Tdepurex(ToolHost &host, QWidget *owner = nullptr);
+    /// With other hot keys, as tests give.
+    Tdepurex(ToolHost &host, std::unique_ptr<GlobalHotKeys> hotKeys, QWidget *owner = nullptr);
+    ~Tdepurex() override;
+
+    static constexpr int hotKeyId = 555;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void WMHotKey(int id);
+    void capture();
+    void Timer1Timer();
+
+    std::unique_ptr<GlobalHotKeys> m_hotKeys;
+    std::optional<QPoint> m_slidFrom;
+
+    QLabel *Label1 = nullptr;
+    QLabel *contador = nullptr;
+    QLabel *Panel1 = nullptr;
+    QTimer *Timer1 = nullptr;
+};

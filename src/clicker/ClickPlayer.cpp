@@ -1,0 +1,99 @@
+#include "clicker/ClickPlayer.h"
+
+#include "clicker/ClickScript.h"
+#include "clicker/PhoneRewrite.h"
+#include "common/ControlNames.h"
+#include "common/ErrorGuard.h"
+#include "common/LocaleText.h"
+#include "platform/SelectionText.h"
+#include "platform/SyntheticInput.h"
+
+#include <QTimer>
+
+namespace {
+constexpr qsizetype capturedLimit = 254;
+constexpr int rewriteDelay = 1000;
+} // namespace
+
+ClickPlayer::ClickPlayer(const ClickScript &script, SyntheticInput &input, SelectionText &selection,
+                         QObject *parent)
+    : QObject(parent), go(named(new QTimer(this), QStringLiteral("go"))),
+      Timer1(named(new QTimer(this), QStringLiteral("Timer1"))), m_script(script), m_input(input),
+      m_selection(selection)
+{
+    go->setSingleShot(true);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(rewriteDelay);
+    connect(go, &QTimer::timeout, this, ErrorGuard::guarded([this] { goTimer(); }));
+    connect(Timer1, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer1Timer(); }));
+}
+
+int ClickPlayer::waitOf(int row) const
+{
+    // A wait of zero or less clicks at once.
+    return std::max(0, LocaleText::toInt(m_script.at(row).timpo));
+}
+
+void ClickPlayer::start()
+{
+    m_index = 0;
+    go->setInterval(waitOf(0));
+    go->start();
+}
+
+void ClickPlayer::stop()
+{
+    go->stop();
+}
+
+void ClickPlayer::play(const QList<InputAction> &actions)
+{
+    if (!m_input.run(actions))
+        throw KorError(QStringLiteral("InputError"),
+                       QStringLiteral("Synthetic input is not available on this desktop"));
+}
+
+void ClickPlayer::goTimer()
+{
+    go->stop();
+    // The script may have shrunk while the player waited.
+    if (m_index >= m_script.size())
+        m_index = 0;
+    if (m_script.isEmpty())
+        return;
+    const int row = m_index;
+    emit clicked(row + 1);
+
+    const ClickEntry &entry = m_script.at(row);
+    const QPoint point(LocaleText::toInt(entry.corx), LocaleText::toInt(entry.cory));
+    const bool rewrite = entry.fix == QLatin1String("1");
+    QList<InputAction> actions{InputAction::moveTo(point)};
+    // A spaced number is several words: with the entry's own click this makes a triple click,
+    // which selects the whole field, and on X11 the selection is all that can be read of it.
+    if (rewrite)
+        actions << InputAction::leftClick() << InputAction::leftClick();
+    actions << (entry.doi == QLatin1String("I") ? InputAction::leftClick()
+                                                : InputAction::rightClick());
+    play(actions);
+
+    if (rewrite) {
+        m_selection.fetch([this](const QString &text) {
+            m_captured = text.left(capturedLimit);
+            emit captured(m_captured);
+            Timer1->start();
+        });
+    }
+
+    m_index = row + 1 >= m_script.size() ? 0 : row + 1;
+    go->setInterval(waitOf(m_index));
+    go->start();
+}
+
+void ClickPlayer::Timer1Timer()
+{
+    Timer1->stop();
+    const QString compact = PhoneRewrite::withoutSpaces(m_captured);
+    emit rewriting(compact);
+    // Typed in one go, as a person at the keyboard would: no click comes between the keys.
+    play(PhoneRewrite::keystrokes(PhoneRewrite::regrouped(compact)));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+
+#include <memory>
+#include <optional>
+
+// One step of synthetic input; a sequence of them is run in order by a SyntheticInput.
+struct InputAction
+{
+    enum class Kind { MoveTo, LeftClick, RightClick, KeyTap, Pause };
+
+    Kind kind = Kind::Pause;
+    QPoint point;         ///< MoveTo: screen position
+    char32_t key = 0;     ///< KeyTap: the character whose key is pressed and released, unmodified
+    int milliseconds = 0; ///< Pause
+
+    static InputAction moveTo(QPoint point) { return {Kind::MoveTo, point, 0, 0}; }
+    static InputAction leftClick() { return {Kind::LeftClick, {}, 0, 0}; }
+    static InputAction rightClick() { return {Kind::RightClick, {}, 0, 0}; }
+    static InputAction keyTap(char32_t key) { return {Kind::KeyTap, {}, key, 0}; }
+    static InputAction pause(int milliseconds) { return {Kind::Pause, {}, 0, milliseconds}; }
+    friend bool operator==(const InputAction &, const InputAction &) = default;
+};
+
+// Synthetic pointer and keyboard input on the desktop, as if the user did it.
+class SyntheticInput
+{
+public:
+    virtual ~SyntheticInput() = default;
+
+    /// Runs `actions` in order (pauses block); false when synthetic input is unavailable or a key
+    /// has no key on the keyboard (the actions before it have been run).
+    virtual bool run(const QList<InputAction> &actions) = 0;
+    /// The pointer's screen position; nullopt when it cannot be read.
+    virtual std::optional<QPoint> cursorPosition() const = 0;
+};
+
+/// The desktop's synthetic input (X11 XTest; without it run() fails and there is no position).
+std::unique_ptr<SyntheticInput> createSyntheticInput();

@@ -1,0 +1,247 @@
+#include "platform/x11/XcbDesktopWindows.h"
+
+#include "platform/x11/XcbSession.h"
+#include "platform/x11/XcbWindowText.h"
+
+#include <xcb/xcb_icccm.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr uint32_t motifFunctionsFlag = 1;
+constexpr uint32_t motifAllFunctions = 1;
+constexpr uint32_t motifCloseFunction = 32;
+constexpr int motifFields = 5;
+
+QList<xcb_window_t> childrenTopmostFirst(xcb_connection_t *connection, xcb_window_t parent)
+{
+    auto tree = xcbReply(connection, xcb_query_tree_reply, xcb_query_tree(connection, parent));
+    if (!tree)
+        return {};
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    QList<xcb_window_t> list(children, children + xcb_query_tree_children_length(tree.get()));
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+} // namespace
+
+QList<xcb_window_t> XcbDesktopWindows::managedTopmostFirst() const
+{
+    xcb_ewmh_get_windows_reply_t clients;
+    if (!xcb_ewmh_get_client_list_stacking_reply(
+            m_session.ewmh(), xcb_ewmh_get_client_list_stacking(m_session.ewmh(), 0), &clients,
+            nullptr))
+        return {};
+    QList<xcb_window_t> list(clients.windows, clients.windows + clients.windows_len);
+    xcb_ewmh_get_windows_reply_wipe(&clients);
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+QList<DesktopWindows::TopLevel> XcbDesktopWindows::topLevelWindows() const
+{
+    xcb_connection_t *connection = m_session.connection();
+    // The managed windows in their stacking order, then what sits directly on the root: windows
+    // without a window manager, and windows hidden (withdrawn) by their program or by us.
+    QList<xcb_window_t> windows = managedTopmostFirst();
+    for (xcb_window_t child : childrenTopmostFirst(connection, m_session.root())) {
+        if (!windows.contains(child))
+            windows << child;
+    }
+    QList<xcb_get_window_attributes_cookie_t> cookies;
+    for (xcb_window_t window : std::as_const(windows))
+        cookies << xcb_get_window_attributes(connection, window);
+    QList<TopLevel> result;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        auto attributes = xcbReply(connection, xcb_get_window_attributes_reply, cookies[i]);
+        if (!attributes)
+            continue; // gone meanwhile
+        result.append({windows[i], XcbWindowText::title(m_session, windows[i]),
+                       attributes->map_state == XCB_MAP_STATE_VIEWABLE});
+    }
+    return result;
+}
+
+WindowId XcbDesktopWindows::findByTitle(const QString &title) const
+{
+    for (const TopLevel &window : topLevelWindows()) {
+        if (window.title == title)
+            return window.id;
+    }
+    return 0;
+}
+
+bool XcbDesktopWindows::isManaged(xcb_window_t window) const
+{
+    return managedTopmostFirst().contains(window);
+}
+
+bool XcbDesktopWindows::exists(xcb_window_t window) const
+{
+    return window != 0 &&
+           xcbReply(m_session.connection(), xcb_get_window_attributes_reply,
+                    xcb_get_window_attributes(m_session.connection(), window)) != nullptr;
+}
+
+bool XcbDesktopWindows::flushed(bool sent) const
+{
+    xcb_flush(m_session.connection());
+    return sent;
+}
+
+bool XcbDesktopWindows::requestClose(WindowId window)
+{
+    if (!exists(window))
+        return false;
+    xcb_connection_t *connection = m_session.connection();
+    const xcb_atom_t deleteWindow = m_session.atom("WM_DELETE_WINDOW");
+    bool polite = false;
+    xcb_icccm_get_wm_protocols_reply_t protocols;
+    if (xcb_icccm_get_wm_protocols_reply(
+            connection,
+            xcb_icccm_get_wm_protocols(connection, window, m_session.ewmh()->WM_PROTOCOLS),
+            &protocols, nullptr)) {
+        polite = std::find(protocols.atoms, protocols.atoms + protocols.atoms_len, deleteWindow) !=
+                 protocols.atoms + protocols.atoms_len;
+        xcb_icccm_get_wm_protocols_reply_wipe(&protocols);
+    }
+    if (!polite) {
+        // No close protocol: the window manager decides how to end it.
+        return flushed(m_session.succeeded(xcb_ewmh_request_close_window(
+            m_session.ewmh(), 0, window, XCB_CURRENT_TIME, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER)));
+    }
+    // Sent and not waited for: a program that does not answer blocks nothing here.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = m_session.ewmh()->WM_PROTOCOLS;
+    message.data.data32[0] = deleteWindow;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    return flushed(m_session.succeeded(xcb_send_event_checked(
+        connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message))));
+}
+
+bool XcbDesktopWindows::move(WindowId window, QPoint topLeft)
+{
+    if (!exists(window))
+        return false;
+    if (isManaged(window) && m_session.wmSupports(m_session.ewmh()->_NET_MOVERESIZE_WINDOW)) {
+        // North-west gravity: the point is the frame's outer corner.
+        return flushed(m_session.succeeded(xcb_ewmh_request_moveresize_window(
+            m_session.ewmh(), 0, window, XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+            xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_X |
+                                                   XCB_EWMH_MOVERESIZE_WINDOW_Y),
+            uint32_t(topLeft.x()), uint32_t(topLeft.y()), 0, 0)));
+    }
+    const std::array<uint32_t, 2> position{uint32_t(topLeft.x()), uint32_t(topLeft.y())};
+    return flushed(m_session.succeeded(
+        xcb_configure_window_checked(m_session.connection(), window,
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position.data())));
+}
+
+bool XcbDesktopWindows::activate(xcb_window_t window)
+{
+    return m_session.succeeded(xcb_ewmh_request_change_active_window(
+        m_session.ewmh(), 0, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+        XCB_WINDOW_NONE));
+}
+
+bool XcbDesktopWindows::maximise(WindowId window)
+{
+    if (!exists(window))
+        return false;
+    xcb_ewmh_connection_t *ewmh = m_session.ewmh();
+    if (!isManaged(window)) {
+        // A withdrawn window states its wishes before it is mapped.
+        const std::array<xcb_atom_t, 2> state{ewmh->_NET_WM_STATE_MAXIMIZED_VERT,
+                                              ewmh->_NET_WM_STATE_MAXIMIZED_HORZ};
+        const bool stated = m_session.succeeded(xcb_ewmh_set_wm_state_checked(
+            ewmh, window, uint32_t(state.size()), const_cast<xcb_atom_t *>(state.data())));
+        return flushed(stated &&
+                       m_session.succeeded(xcb_map_window_checked(m_session.connection(), window)));
+    }
+    const bool sent = m_session.succeeded(xcb_ewmh_request_change_wm_state(
+        ewmh, 0, window, XCB_EWMH_WM_STATE_ADD, ewmh->_NET_WM_STATE_MAXIMIZED_VERT,
+        ewmh->_NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER));
+    return flushed(sent && activate(window));
+}
+
+bool XcbDesktopWindows::minimise(WindowId window)
+{
+    if (!exists(window))
+        return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = m_session.atom("WM_CHANGE_STATE");
+    message.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    return flushed(m_session.succeeded(xcb_send_event_checked(
+        m_session.connection(), 0, m_session.root(),
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&message))));
+}
+
+bool XcbDesktopWindows::hide(WindowId window)
+{
+    if (!exists(window))
+        return false;
+    xcb_connection_t *connection = m_session.connection();
+    const bool unmapped = m_session.succeeded(xcb_unmap_window_checked(connection, window));
+    // The synthetic UnmapNotify tells a reparenting window manager the window is withdrawn.
+    xcb_unmap_notify_event_t notice{};
+    notice.response_type = XCB_UNMAP_NOTIFY;
+    notice.event = m_session.root();
+    notice.window = window;
+    xcb_send_event(connection, 0, m_session.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&notice));
+    return flushed(unmapped);
+}
+
+bool XcbDesktopWindows::show(WindowId window)
+{
+    if (!exists(window))
+        return false;
+    xcb_connection_t *connection = m_session.connection();
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    const bool mapped = m_session.succeeded(xcb_map_window_checked(connection, window));
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    return flushed(mapped && activate(window));
+}
+
+bool XcbDesktopWindows::setCloseCommand(WindowId window, bool enabled)
+{
+    if (!exists(window))
+        return false;
+    xcb_connection_t *connection = m_session.connection();
+    const xcb_atom_t hintsAtom = m_session.atom("_MOTIF_WM_HINTS");
+    if (hintsAtom == XCB_ATOM_NONE)
+        return false;
+    // Keep what the program itself asked for (decorations, input mode).
+    std::array<uint32_t, motifFields> hints{};
+    auto current =
+        xcbReply(connection, xcb_get_property_reply,
+                 xcb_get_property(connection, 0, window, hintsAtom, hintsAtom, 0, motifFields));
+    if (current && current->format == 32) {
+        const int count = std::min(xcb_get_property_value_length(current.get()) / 4, motifFields);
+        std::copy_n(static_cast<const uint32_t *>(xcb_get_property_value(current.get())), count,
+                    hints.begin());
+    }
+    if (enabled) {
+        hints[0] &= ~motifFunctionsFlag;
+        hints[1] = 0;
+    } else {
+        hints[0] |= motifFunctionsFlag;
+        hints[1] = motifAllFunctions | motifCloseFunction; // all functions but close
+    }
+    if (hints[0] == 0)
+        return flushed(
+            m_session.succeeded(xcb_delete_property_checked(connection, window, hintsAtom)));
+    return flushed(m_session.succeeded(
+        xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, window, hintsAtom, hintsAtom,
+                                    32, motifFields, hints.data())));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class FileMask;
+
+// What the renamer's lists show of a folder. Hidden entries (names starting with a dot) are
+// left out, as file managers do.
+namespace FolderListing {
+
+/// The names of the files of `folder` that match `mask`, sorted without regard to case.
+QStringList files(const QString &folder, const FileMask &mask);
+
+struct Entry
+{
+    QString path;
+    QString name;
+    int depth = 0;
+};
+/// The folder tree around `folder`: every folder from the root down to it, then its
+/// subfolders one level deeper, sorted without regard to case.
+QList<Entry> tree(const QString &folder);
+
+} // namespace FolderListing

@@ -1,0 +1,49 @@
+#include "renamer/FolderRenamer.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+FolderRenamer::FolderRenamer(const QString &folder)
+    : m_folder(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+{}
+
+FolderRenamer::~FolderRenamer()
+{
+    if (m_folder >= 0)
+        ::close(m_folder);
+}
+
+bool FolderRenamer::rename(const QString &from, const QString &to) const
+{
+    if (m_folder < 0 || !isPlainName(from) || !isPlainName(to))
+        return false;
+    const QByteArray oldName = QFile::encodeName(from);
+    const QByteArray newName = QFile::encodeName(to);
+    // A plain rename() would silently replace a file that has the new name already.
+    if (::renameat2(m_folder, oldName.constData(), m_folder, newName.constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the no-replace rename: a hard link is refused for an existing name.
+    if (::linkat(m_folder, oldName.constData(), m_folder, newName.constData(), 0) != 0)
+        return false;
+    if (::unlinkat(m_folder, oldName.constData(), 0) == 0)
+        return true;
+    ::unlinkat(m_folder, newName.constData(), 0);
+    return false;
+}

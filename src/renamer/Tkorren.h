@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class ToolHost;
+
+// KorREN: gives every listed file of a folder a new extension, or renames them into a
+// numbered series. Nothing is stored and there is no undo.
+class Tkorren : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// Starts in the process's current folder.
+    explicit Tkorren(ToolHost &host, QWidget *owner = nullptr);
+
+    /// What choosing a drive or a folder does: lists `folder` and its files.
+    void openFolder(const QString &folder);
+    QString folder() const { return m_folder; }
+
+private:
+    void FileListBox1Change();
+    void SpeedButton3Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+    QPushButton *addButton(const QString &name, const QString &caption, void (Tkorren::*handler)());
+    QLineEdit *addEdit(const QString &name, const QString &text);
+    void fillDrives();
+    void fillFolders();
+    void fillFiles();
+    void refresh();
+    /// Renames every listed file, in list order, to newName(position, name).
+    void renameListed(const std::function<QString(qsizetype, const QString &)> &newName);
+
+    QString m_folder;
+    QString m_mask = QStringLiteral("*.*");
+
+    QComboBox *DriveComboBox1 = nullptr;
+    QListWidget *DirectoryListBox1 = nullptr;
+    QListWidget *FileListBox1 = nullptr;
+    QPushButton *SpeedButton3 = nullptr;
+    QLineEdit *FlatEdit1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+    QLineEdit *edit1 = nullptr;
+    QPushButton *SpeedButton2 = nullptr;
+    QProgressBar *lleva = nullptr;
+    QStatusBar *estado = nullptr;
+};

@@ -1,0 +1,60 @@
+#include "shutdownlog/ShutdownLogFile.h"
+
+#include "common/AtomicFile.h"
+#include "common/Cp1252.h"
+#include "common/IniFile.h"
+#include "common/KorError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+const QString Section = QStringLiteral("crt");
+const QString TimeKey = QStringLiteral("hora");
+const QString DateKey = QStringLiteral("fecha");
+const QString Missing = QStringLiteral("---");
+
+} // namespace
+
+ShutdownLogFile::ShutdownLogFile(QString path) : m_path(std::move(path))
+{}
+
+QString ShutdownLogFile::defaultPath()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/korvanix/dts.cort");
+}
+
+bool ShutdownLogFile::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+void ShutdownLogFile::record(const QString &time, const QString &date)
+{
+    // One whole-file replacement per moment: the time and the date never disagree on disk.
+    const QByteArray bytes = '[' + Cp1252::encode(Section) + "]\r\n" + Cp1252::encode(TimeKey) +
+                             '=' + Cp1252::encode(time) + "\r\n" + Cp1252::encode(DateKey) + '=' +
+                             Cp1252::encode(date) + "\r\n";
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()) || !AtomicFile::replace(m_path, bytes))
+        throw IniError(m_path);
+}
+
+ShutdownLogFile::Moment ShutdownLogFile::last() const
+{
+    const IniFile file(m_path);
+    return {file.readString(Section, TimeKey, Missing), file.readString(Section, DateKey, Missing)};
+}
+
+void ShutdownLogFile::remove()
+{
+    if (::unlink(QFile::encodeName(m_path).constData()) != 0)
+        throw InOutError(errno);
+}

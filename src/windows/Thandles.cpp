@@ -1,0 +1,261 @@
+#include "windows/Thandles.h"
+
+#include "common/ControlNames.h"
+#include "common/ErrorGuard.h"
+#include "common/KorError.h"
+#include "common/LocaleText.h"
+#include "common/Prompter.h"
+#include "common/ScreenCentre.h"
+#include "platform/DesktopWindows.h"
+#include "platform/SyntheticInput.h"
+#include "platform/WindowProbe.h"
+#include "windows/WindowManipulator.h"
+#include "windows/WindowSample.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int clientWidth = 495;
+constexpr int shortClientHeight = 227; // outer 263 with the title bar
+constexpr int shortOuterHeight = 263;
+constexpr int tallOuterHeight = 530;
+
+QLineEdit *field(const QString &name, QWidget *parent)
+{
+    auto *edit = named(new QLineEdit(parent), name);
+    edit->setFrame(false);
+    edit->setStyleSheet(QStringLiteral("background: white;"));
+    return edit;
+}
+
+std::optional<int> whole(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    try {
+        return LocaleText::toInt(*text);
+    } catch (const ConvertError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ThandlesDesktop ThandlesDesktop::real()
+{
+    return {createSyntheticInput(), createWindowProbe(), createDesktopWindows()};
+}
+
+Thandles::Thandles(ToolHost &host, QWidget *owner) : Thandles(host, owner, ThandlesDesktop::real())
+{}
+
+Thandles::Thandles(ToolHost &, QWidget *owner, ThandlesDesktop desktop)
+    : QWidget(owner, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                         Qt::WindowStaysOnTopHint),
+      m_desktop(std::move(desktop)),
+      m_manipulator(std::make_unique<WindowManipulator>(*m_desktop.windows))
+{
+    setObjectName(QStringLiteral("Thandles"));
+    setWindowTitle(QStringLiteral("KorHandle 1.3"));
+    setStyleSheet(QStringLiteral("Thandles { background: white; }"));
+    buildControls();
+    connectMenu();
+    setFixedSize(clientWidth, shortClientHeight);
+    ScreenCentre::place(*this);
+}
+
+Thandles::~Thandles() = default;
+
+void Thandles::buildControls()
+{
+    auto *inspector = new QWidget(this);
+    inspector->setGeometry(0, 0, clientWidth, shortClientHeight);
+    auto *grid = new QGridLayout(inspector);
+    Edit2 = field(QStringLiteral("Edit2"), inspector);
+    Edit3 = field(QStringLiteral("Edit3"), inspector);
+    Edit4 = field(QStringLiteral("Edit4"), inspector);
+    Edit1 = field(QStringLiteral("Edit1"), inspector);
+    Edit5 = field(QStringLiteral("Edit5"), inspector);
+    Edit6 = field(QStringLiteral("Edit6"), inspector);
+    Edit7 = field(QStringLiteral("Edit7"), inspector);
+    Edit8 = field(QStringLiteral("Edit8"), inspector);
+    Edit9 = field(QStringLiteral("Edit9"), inspector);
+    Edit10 = field(QStringLiteral("Edit10"), inspector);
+    Label3 = named(new QLabel(inspector), QStringLiteral("Label3"));
+    Label3->setAutoFillBackground(true);
+    Label3->setFixedSize(40, 20);
+
+    const auto row = [&](int line, const QString &caption, QWidget *value, int column = 0) {
+        grid->addWidget(new QLabel(caption, inspector), line, column);
+        grid->addWidget(value, line, column + 1);
+    };
+    row(0, QStringLiteral("Handle"), Edit2);
+    row(1, QStringLiteral("Titulo"), Edit3);
+    grid->addWidget(Edit3, 1, 1, 1, 3);
+    row(2, QStringLiteral("Classname"), Edit4);
+    grid->addWidget(Edit4, 2, 1, 1, 3);
+    row(3, QStringLiteral("Color"), Edit1);
+    grid->addWidget(Label3, 3, 2);
+    row(4, QStringLiteral("X pantalla "), Edit5);
+    row(4, QStringLiteral("Y pantalla"), Edit6, 2);
+    row(5, QStringLiteral("X programa"), Edit7);
+    row(5, QStringLiteral("Y programa"), Edit8, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Tamaño ventana:"), inspector), 6, 0);
+    grid->addWidget(Edit9, 6, 1);
+    grid->addWidget(Edit10, 6, 2);
+    grid->addWidget(new QLabel(QStringLiteral("(ancho)"), inspector), 7, 1);
+    grid->addWidget(new QLabel(QStringLiteral("(alto)"), inspector), 7, 2);
+    CheckBox1 = named(new QCheckBox(QStringLiteral("Mostrar manipulador de ventanas"), inspector),
+                      QStringLiteral("CheckBox1"), false);
+    CheckBox1->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
+    grid->addWidget(CheckBox1, 8, 0, 1, 4);
+
+    auto *manipulator = new QWidget(this);
+    manipulator->setGeometry(0, shortClientHeight, clientWidth, tallOuterHeight - shortOuterHeight);
+    auto *lower = new QVBoxLayout(manipulator);
+    ListBox1 = named(new QListWidget(manipulator), QStringLiteral("ListBox1"));
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    intru = named(new QLabel(QStringLiteral("Hacer clic con el botón secundario del ratón en el "
+                                            "cuadro negro para más opciones."),
+                             manipulator),
+                  QStringLiteral("intru"), false);
+    intru->setWordWrap(true);
+    lower->addWidget(ListBox1, 1);
+    lower->addWidget(intru);
+
+    PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"), false);
+    const auto item = [this](const QString &text, const QString &name) {
+        return named(PopupMenu1->addAction(text), name);
+    };
+    Refrescarlista1 = item(QStringLiteral("Refrescar lista"), QStringLiteral("Refrescarlista1"));
+    PopupMenu1->addSeparator();
+    Cerrarventana1 = item(QStringLiteral("Cerrar ventana"), QStringLiteral("Cerrarventana1"));
+    Moverventana1 = item(QStringLiteral("Mover ventana"), QStringLiteral("Moverventana1"));
+    PopupMenu1->addSeparator();
+    Maximizarventana1 =
+        item(QStringLiteral("Maximizar ventana"), QStringLiteral("Maximizarventana1"));
+    Minimizarventana1 =
+        item(QStringLiteral("Minimizar ventana"), QStringLiteral("Minimizarventana1"));
+    PopupMenu1->addSeparator();
+    Ocultarventana1 = item(QStringLiteral("Ocultar ventana"), QStringLiteral("Ocultarventana1"));
+    Mostrarventana1 = item(QStringLiteral("Mostrar ventana"), QStringLiteral("Mostrarventana1"));
+    PopupMenu1->addSeparator();
+    DesactivarX1 = item(QStringLiteral("Desactivar \"X\""), QStringLiteral("DesactivarX1"));
+    ActivarX1 = item(QStringLiteral("Activar \"X\""), QStringLiteral("ActivarX1"));
+
+    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+}
+
+void Thandles::connectMenu()
+{
+    connect(Timer1, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer1Timer(); }));
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    connect(ListBox1, &QWidget::customContextMenuRequested, this,
+            [this](QPoint point) { PopupMenu1->popup(ListBox1->mapToGlobal(point)); });
+    connect(Refrescarlista1, &QAction::triggered, this,
+            ErrorGuard::guarded([this] { Refrescarlista1Click(); }));
+    connect(Cerrarventana1, &QAction::triggered, this,
+            ErrorGuard::guarded([this] { Cerrarventana1Click(); }));
+    connect(Moverventana1, &QAction::triggered, this,
+            ErrorGuard::guarded([this] { Moverventana1Click(); }));
+    const auto onSelected = [this](QAction *action,
+                                   void (WindowManipulator::*act)(const QString &)) {
+        connect(action, &QAction::triggered, this,
+                ErrorGuard::guarded([this, act] { (m_manipulator.get()->*act)(selectedTitle()); }));
+    };
+    onSelected(Maximizarventana1, &WindowManipulator::maximise);
+    onSelected(Minimizarventana1, &WindowManipulator::minimise);
+    onSelected(Ocultarventana1, &WindowManipulator::hide);
+    onSelected(Mostrarventana1, &WindowManipulator::show);
+    connect(DesactivarX1, &QAction::triggered, this, ErrorGuard::guarded([this] {
+                m_manipulator->setCloseCommand(selectedTitle(), false);
+            }));
+    connect(ActivarX1, &QAction::triggered, this,
+            ErrorGuard::guarded([this] { m_manipulator->setCloseCommand(selectedTitle(), true); }));
+}
+
+void Thandles::showEvent(QShowEvent *event)
+{
+    Timer1->start();
+    QWidget::showEvent(event);
+}
+
+void Thandles::hideEvent(QHideEvent *event)
+{
+    Timer1->stop();
+    QWidget::hideEvent(event);
+}
+
+void Thandles::Timer1Timer()
+{
+    const std::optional<QPoint> cursor = m_desktop.pointer->cursorPosition();
+    if (!cursor)
+        return;
+    const WindowSample sample = WindowSample::take(*m_desktop.probe, *cursor);
+    Edit2->setText(sample.handle);
+    Edit5->setText(sample.screenX);
+    Edit6->setText(sample.screenY);
+    Edit9->setText(sample.width);
+    Edit10->setText(sample.height);
+    Edit7->setText(sample.windowX);
+    Edit8->setText(sample.windowY);
+    Edit1->setText(sample.colour);
+    QPalette palette = Label3->palette();
+    palette.setColor(QPalette::Window, sample.swatch);
+    Label3->setPalette(palette);
+    Edit4->setText(sample.className);
+    Edit3->setText(sample.title);
+}
+
+void Thandles::CheckBox1Click()
+{
+    // The heights are those of the whole window; the frame keeps its own share.
+    const int frame =
+        isVisible() ? frameGeometry().height() - height() : shortOuterHeight - shortClientHeight;
+    setFixedSize(clientWidth,
+                 (CheckBox1->isChecked() ? tallOuterHeight : shortOuterHeight) - frame);
+}
+
+QString Thandles::selectedTitle() const
+{
+    QListWidgetItem *item = ListBox1->currentItem();
+    if (!item || !item->isSelected())
+        throw ListError(-1);
+    return item->text();
+}
+
+void Thandles::Refrescarlista1Click()
+{
+    ListBox1->clear();
+    ListBox1->addItems(m_manipulator->titles());
+}
+
+void Thandles::Cerrarventana1Click()
+{
+    const QString title = selectedTitle();
+    delete ListBox1->takeItem(ListBox1->currentRow());
+    m_manipulator->close(title);
+}
+
+void Thandles::Moverventana1Click()
+{
+    const QString title = selectedTitle();
+    Prompter &prompter = Prompter::instance();
+    const QString caption = QStringLiteral("Mover ventana a las coordenadas");
+    const std::optional<int> left = whole(prompter.input(caption, QStringLiteral("Coordenada X ")));
+    const std::optional<int> top = whole(prompter.input(caption, QStringLiteral("Coordenada Y ")));
+    if (!left || !top) {
+        prompter.message(QStringLiteral("Coordenadas mal puestas"));
+        return;
+    }
+    m_manipulator->move(title, QPoint(*left, *top));
+}

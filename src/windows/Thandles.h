@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class DesktopWindows;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTimer;
+class SyntheticInput;
+class ToolHost;
+class WindowManipulator;
+class WindowProbe;
+
+// What the window inspector needs of the desktop.
+struct ThandlesDesktop
+{
+    std::unique_ptr<SyntheticInput> pointer; ///< only the cursor position is read
+    std::unique_ptr<WindowProbe> probe;
+    std::unique_ptr<DesktopWindows> windows;
+
+    /// The desktop the suite runs on.
+    static ThandlesDesktop real();
+};
+
+// The window inspector: five times a second it describes the window under the cursor; below,
+// the manipulator lists the top-level windows and acts on the one chosen by title.
+class Thandles : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Thandles(ToolHost &host, QWidget *owner = nullptr);
+    Thandles(ToolHost &host, QWidget *owner, ThandlesDesktop desktop);
+    ~Thandles() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void buildControls();
+    void connectMenu();
+
+    void Timer1Timer();
+    void CheckBox1Click();
+    void Refrescarlista1Click();
+    void Cerrarventana1Click();
+    void Moverventana1Click();
+    /// The selected row's title; throws ListError(-1) with no row selected.
+    QString selectedTitle() const;
+
+    ThandlesDesktop m_desktop;
+    std::unique_ptr<WindowManipulator> m_manipulator;
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10;
+    QLabel *Label3, *intru;
+    QCheckBox *CheckBox1;
+    QListWidget *ListBox1;
+    QMenu *PopupMenu1;
+    QAction *Refrescarlista1, *Cerrarventana1, *Moverventana1, *Maximizarventana1,
+        *Minimizarventana1, *Ocultarventana1, *Mostrarventana1, *DesactivarX1, *ActivarX1;
+    QTimer *Timer1;
+};

@@ -1,0 +1,63 @@
+#include "citations/Tdepurex.h"
+
+#include "FakeToolHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+// The remover on a real X server with a window manager: the real Ctrl+X, typed through XTest.
+class TestDepurexX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+
+    void ctrlXCleansTheClipboardInsteadOfCutting()
+    {
+        FakeToolHost host;
+        Tdepurex window(host);
+        window.show();
+        // Another window with a selection and the focus: Ctrl+X must not cut there.
+        QLineEdit other(QStringLiteral("texto seleccionado"));
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.selectAll();
+
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("Dijo (Mateo 5:3) y (Lucas 6:20) que sí."));
+        press(QStringLiteral("ctrl+x"));
+        const auto *contador = window.findChild<QLabel *>(QStringLiteral("contador"));
+        QTRY_COMPARE(contador->text(), QStringLiteral("2"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Dijo  y  que sí."));
+        QCOMPARE(other.text(), QStringLiteral("texto seleccionado"));
+    }
+
+    void slidesIntoTheWorkAreaCorner()
+    {
+        FakeToolHost host;
+        Tdepurex window(host);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect area = window.screen()->availableGeometry();
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().bottomRight(), area.bottomRight(), 10000);
+    }
+
+private:
+    static void press(const QString &keys)
+    {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+        QVERIFY(xdotool.waitForFinished(10000));
+        QCOMPARE(xdotool.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestDepurexX11)
+#include "tst_depurex_x11.moc"

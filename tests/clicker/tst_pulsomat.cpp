@@ -1,0 +1,361 @@
+#include "clicker/ScriptColumn.h"
+#include "clicker/Tpulsomatprinc.h"
+#include "FakeGlobalHotKeys.h"
+#include "FakeSelectionText.h"
+#include "FakeSyntheticInput.h"
+#include "FakeToolHost.h"
+#include "ScriptedPrompter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+// The auto-clicker window over fake hot keys, input and selection.
+class PulsomatTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void activationRegistersAddKeyAndShowsCursor();
+    void addKeyAppendsEntryAtShownPosition();
+    void askingModeTakesTheAnsweredWait();
+    void detectorButtonSwitchesKeyAndStart();
+    void closingReleasesKeysButNotDuringRun();
+    void selectionStaysInStepAcrossColumns();
+    void dropMovesWholeEntryEvenFromWaitColumn();
+    void deleteSelectedAndDeleteAll();
+    void defaultWaitMustBeANumber();
+    void emptyScriptDoesNotStart();
+    void playerClicksInOrderAndLoops();
+    void stopKeyEndsRun();
+    void badCoordinateStopsPlayerWithConversionError();
+    void rewritePointDoubleClicksAndRetypes();
+    void refusedStopKeyDoesNotStart();
+    void helpToggleWidensWindow();
+
+private:
+    Tpulsomatprinc &window() { return *m_window; }
+    template <typename T> T *control(const char *name)
+    {
+        auto *found = m_window->findChild<T *>(QLatin1String(name));
+        Q_ASSERT(found);
+        return found;
+    }
+    void activate();
+    void addPoint(QPoint point);
+    /// Switches the detector off and starts a run.
+    void startRun();
+
+    FakeToolHost m_host;
+    ScriptedPrompter *m_prompter = nullptr;
+    FakeGlobalHotKeys *m_keys = nullptr;
+    FakeSyntheticInput *m_input = nullptr;
+    FakeSelectionText *m_selection = nullptr;
+    Tpulsomatprinc *m_window = nullptr;
+};
+
+void PulsomatTest::init()
+{
+    m_prompter = new ScriptedPrompter;
+    auto keys = std::make_unique<FakeGlobalHotKeys>();
+    auto input = std::make_unique<FakeSyntheticInput>();
+    auto selection = std::make_unique<FakeSelectionText>();
+    m_keys = keys.get();
+    m_input = input.get();
+    m_selection = selection.get();
+    m_window = new Tpulsomatprinc(m_host, nullptr,
+                                  {std::move(keys), std::move(input), std::move(selection)});
+}
+
+void PulsomatTest::cleanup()
+{
+    delete m_window;
+    delete m_prompter;
+}
+
+void PulsomatTest::activate()
+{
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m_window, &activation);
+}
+
+void PulsomatTest::addPoint(QPoint point)
+{
+    m_input->cursor = point;
+    QTRY_COMPARE(control<QLabel>("x")->text(), QString::number(point.x()));
+    QTRY_COMPARE(control<QLabel>("y")->text(), QString::number(point.y()));
+    QVERIFY(m_keys->press(Tpulsomatprinc::addPointKey));
+}
+
+void PulsomatTest::startRun()
+{
+    control<QPushButton>("Button3")->click();
+    control<QPushButton>("gogo")->click();
+}
+
+void PulsomatTest::activationRegistersAddKeyAndShowsCursor()
+{
+    QVERIFY(!m_keys->isRegistered(Tpulsomatprinc::addPointKey));
+    m_input->cursor = QPoint(12, 34);
+    activate();
+    QCOMPARE(m_keys->registered.value(Tpulsomatprinc::addPointKey),
+             (FakeGlobalHotKeys::Key{Qt::AltModifier, Qt::Key_C}));
+    QTRY_COMPARE(control<QLabel>("x")->text(), QStringLiteral("12"));
+    QCOMPARE(control<QLabel>("y")->text(), QStringLiteral("34"));
+}
+
+void PulsomatTest::addKeyAppendsEntryAtShownPosition()
+{
+    activate();
+    addPoint(QPoint(100, 200));
+    control<QLineEdit>("timpodefecto")->setText(QStringLiteral("250"));
+    addPoint(QPoint(300, 400));
+    const QList<ClickEntry> expected{{"0", "I", "100", "200", "1000"},
+                                     {"0", "I", "300", "400", "250"}};
+    QCOMPARE(window().script().entries(), expected);
+    QCOMPARE(control<ScriptColumn>("timpo")->item(1)->text(), QStringLiteral("250"));
+    QCOMPARE(control<ScriptColumn>("fix")->count(), 2);
+}
+
+void PulsomatTest::askingModeTakesTheAnsweredWait()
+{
+    control<QRadioButton>("preguntabox")->setChecked(true);
+    activate();
+    m_prompter->inputAnswers.enqueue(QStringLiteral("77"));
+    addPoint(QPoint(1, 1));
+    addPoint(QPoint(2, 2)); // cancelled: the default wait
+    QCOMPARE(m_prompter->inputs.at(0).caption,
+             QStringLiteral("Tiempo hasta activar esta coordenada"));
+    QCOMPARE(m_prompter->inputs.at(0).prompt, QStringLiteral("milisegundos"));
+    QCOMPARE(m_prompter->inputs.at(0).initial, QStringLiteral("1000"));
+    QCOMPARE(window().script().at(0).timpo, QStringLiteral("77"));
+    QCOMPARE(window().script().at(1).timpo, QStringLiteral("1000"));
+}
+
+void PulsomatTest::detectorButtonSwitchesKeyAndStart()
+{
+    activate();
+    auto *button = control<QPushButton>("Button3");
+    auto *gogo = control<QPushButton>("gogo");
+    QVERIFY(!gogo->isEnabled());
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("ENCENDER detector coordenadas"));
+    QVERIFY(gogo->isEnabled());
+    QVERIFY(!m_keys->isRegistered(Tpulsomatprinc::addPointKey));
+    QCOMPARE(control<QLabel>("x")->text(), QStringLiteral("       "));
+    QVERIFY(control<QLabel>("Label4")->isHidden());
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("APAGAR detector coordenadas"));
+    QVERIFY(!gogo->isEnabled());
+    QVERIFY(m_keys->isRegistered(Tpulsomatprinc::addPointKey));
+}
+
+void PulsomatTest::closingReleasesKeysButNotDuringRun()
+{
+    activate();
+    addPoint(QPoint(5, 5));
+    startRun();
+    QVERIFY(m_keys->isRegistered(Tpulsomatprinc::stopKey));
+    window().close();
+    QVERIFY(!m_keys->isRegistered(Tpulsomatprinc::addPointKey));
+    QVERIFY(m_keys->isRegistered(Tpulsomatprinc::stopKey));
+    QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
+    QVERIFY(!m_keys->isRegistered(Tpulsomatprinc::stopKey));
+}
+
+void PulsomatTest::selectionStaysInStepAcrossColumns()
+{
+    activate();
+    for (int i = 0; i < 3; ++i)
+        addPoint(QPoint(i, i));
+    control<ScriptColumn>("cory")->setCurrentRow(2);
+    for (const char *name : {"fix", "doi", "corx", "cory", "timpo"})
+        QCOMPARE(control<ScriptColumn>(name)->currentRow(), 2);
+}
+
+void PulsomatTest::dropMovesWholeEntryEvenFromWaitColumn()
+{
+    activate();
+    for (int i = 1; i <= 3; ++i)
+        addPoint(QPoint(i, i * 10));
+    auto *timpo = control<ScriptColumn>("timpo");
+    timpo->setCurrentRow(0);
+    emit timpo->droppedAt(3); // below the last row
+    QCOMPARE(window().script().at(2).corx, QStringLiteral("1"));
+    QCOMPARE(control<ScriptColumn>("cory")->item(2)->text(), QStringLiteral("10"));
+    QCOMPARE(control<ScriptColumn>("corx")->currentRow(), 2);
+    const QRect last = timpo->visualItemRect(timpo->item(2));
+    QCOMPARE(timpo->dropRowAt(last.center()), 2);
+    QCOMPARE(timpo->dropRowAt(last.center() + QPoint(0, last.height())), 3);
+}
+
+void PulsomatTest::deleteSelectedAndDeleteAll()
+{
+    activate();
+    for (int i = 1; i <= 3; ++i)
+        addPoint(QPoint(i, i));
+    auto *remove = m_window->findChild<QAction *>(QStringLiteral("Borrar1"));
+    auto *removeAll = m_window->findChild<QAction *>(QStringLiteral("BorrarTODO1"));
+    remove->trigger(); // nothing selected
+    QCOMPARE(window().script().size(), 3);
+    control<ScriptColumn>("corx")->setCurrentRow(1);
+    remove->trigger();
+    QCOMPARE(window().script().size(), 2);
+    QCOMPARE(window().script().at(1).corx, QStringLiteral("3"));
+
+    control<QLineEdit>("timpodefecto")->setText(QStringLiteral("50"));
+    removeAll->trigger(); // answered No
+    QCOMPARE(m_prompter->questions, QStringList{QStringLiteral("¿Seguro?")});
+    QCOMPARE(window().script().size(), 2);
+    m_prompter->yesNoAnswers.enqueue(true);
+    removeAll->trigger();
+    QVERIFY(window().script().isEmpty());
+    QCOMPARE(control<ScriptColumn>("doi")->count(), 0);
+    QCOMPARE(control<QLineEdit>("timpodefecto")->text(), QStringLiteral("1000"));
+}
+
+void PulsomatTest::defaultWaitMustBeANumber()
+{
+    auto *wait = control<QLineEdit>("timpodefecto");
+    wait->setText(QStringLiteral("12a"));
+    QCOMPARE(m_prompter->messages,
+             QStringList{QStringLiteral("Tienes que escribir un número válido")});
+    QCOMPARE(wait->text(), QStringLiteral("1000"));
+    wait->setText(QString());
+    QCOMPARE(m_prompter->messages.size(), 2);
+    QCOMPARE(wait->text(), QStringLiteral("1000"));
+}
+
+void PulsomatTest::emptyScriptDoesNotStart()
+{
+    activate();
+    startRun();
+    QCOMPARE(m_prompter->messages,
+             (QStringList{QStringLiteral("Pulse las teclas ALT + S para detener el programa"),
+                          QStringLiteral("Debe añadir antes las coordenadas donde hacer")}));
+    QVERIFY(!m_keys->isRegistered(Tpulsomatprinc::stopKey));
+    QVERIFY(control<QPushButton>("gogo")->isEnabled());
+}
+
+void PulsomatTest::playerClicksInOrderAndLoops()
+{
+    activate();
+    addPoint(QPoint(10, 20));
+    addPoint(QPoint(30, 40));
+    control<ScriptColumn>("corx")->setCurrentRow(1);
+    emit control<ScriptColumn>("doi")->itemDoubleClicked(control<ScriptColumn>("doi")->item(1));
+    // Short waits so the loop comes round quickly; zero and negative waits click at once.
+    auto *timpo = control<ScriptColumn>("timpo");
+    for (int row : {0, 1}) {
+        timpo->setCurrentRow(row);
+        m_prompter->inputAnswers.enqueue(row == 0 ? QStringLiteral("0") : QStringLiteral("-5"));
+        emit timpo->itemDoubleClicked(timpo->item(row));
+    }
+    startRun();
+    QVERIFY(!control<QPushButton>("Button3")->isEnabled());
+    QVERIFY(!control<QLineEdit>("timpodefecto")->isEnabled());
+    QTRY_VERIFY(m_input->runs.size() >= 3);
+    const QList<InputAction> left{InputAction::moveTo({10, 20}), InputAction::leftClick()};
+    const QList<InputAction> right{InputAction::moveTo({30, 40}), InputAction::rightClick()};
+    QVERIFY(m_input->runs.at(0) == left);
+    QVERIFY(m_input->runs.at(1) == right);
+    QVERIFY(m_input->runs.at(2) == left);
+    QCOMPARE(control<QProgressBar>("ProgressBar1")->maximum(), 2);
+    QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
+}
+
+void PulsomatTest::stopKeyEndsRun()
+{
+    activate();
+    addPoint(QPoint(1, 2));
+    startRun();
+    QTRY_COMPARE(control<QLabel>("contadorvis")->text(), QStringLiteral("1"));
+    QCOMPARE(control<QProgressBar>("ProgressBar1")->value(), 1);
+    QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
+    QCOMPARE(control<QLabel>("contadorvis")->text(), QStringLiteral("0"));
+    QCOMPARE(control<QProgressBar>("ProgressBar1")->value(), 1);
+    QVERIFY(control<QPushButton>("gogo")->isEnabled());
+    QVERIFY(control<QPushButton>("Button3")->isEnabled());
+    const qsizetype clicks = m_input->runs.size();
+    QTest::qWait(1200);
+    QCOMPARE(m_input->runs.size(), clicks);
+}
+
+void PulsomatTest::badCoordinateStopsPlayerWithConversionError()
+{
+    activate();
+    m_input->cursor = QPoint(3, 3);
+    QTRY_COMPARE(control<QLabel>("x")->text(), QStringLiteral("3"));
+    control<QPushButton>("Button3")->click(); // x and y now show blanks
+    m_keys->registerHotKey(Tpulsomatprinc::addPointKey, Qt::AltModifier, Qt::Key_C);
+    QVERIFY(m_keys->press(Tpulsomatprinc::addPointKey));
+    m_keys->unregisterHotKey(Tpulsomatprinc::addPointKey);
+    auto *timpo = control<ScriptColumn>("timpo");
+    timpo->setCurrentRow(0);
+    m_prompter->inputAnswers.enqueue(QStringLiteral("10"));
+    emit timpo->itemDoubleClicked(timpo->item(0));
+    control<QPushButton>("gogo")->click();
+    QTRY_COMPARE(m_prompter->messages.size(), 2);
+    QCOMPARE(m_prompter->messages.at(1),
+             QStringLiteral("Error:\r(ConvertError) '       ' is not a valid integer value"));
+    QVERIFY(m_input->runs.isEmpty());
+    QVERIFY(!m_window->findChild<QTimer *>(QStringLiteral("go"))->isActive());
+    QVERIFY(!control<QPushButton>("gogo")->isEnabled()); // still running until ALT + S
+}
+
+void PulsomatTest::rewritePointDoubleClicksAndRetypes()
+{
+    activate();
+    addPoint(QPoint(50, 60));
+    auto *fix = control<ScriptColumn>("fix");
+    fix->setCurrentRow(0);
+    emit fix->itemDoubleClicked(fix->item(0));
+    QCOMPARE(window().script().at(0).timpo, QStringLiteral("1400"));
+    m_selection->text = QStringLiteral("12 345 67 89");
+    startRun();
+    QTRY_COMPARE(control<QLabel>("capturatin")->text(), QStringLiteral("12 345 67 89"));
+    QVERIFY(m_input->runs.at(0) ==
+            (QList<InputAction>{InputAction::moveTo({50, 60}), InputAction::leftClick(),
+                                InputAction::leftClick(), InputAction::leftClick()}));
+    QTRY_COMPARE(control<QLabel>("retokado")->text(), QStringLiteral("123456789"));
+    QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
+    QList<char32_t> typed;
+    for (const InputAction &action : m_input->runs.at(1)) {
+        if (action.kind == InputAction::Kind::KeyTap)
+            typed << action.key;
+    }
+    QCOMPARE(typed, (QList<char32_t>{'1', '2', '3', ' ', '4', '5', '6', ' ', '7', '8', '9'}));
+}
+
+void PulsomatTest::refusedStopKeyDoesNotStart()
+{
+    activate();
+    addPoint(QPoint(1, 1));
+    m_keys->refused.insert(Tpulsomatprinc::stopKey);
+    startRun();
+    QCOMPARE(m_prompter->messages.size(), 2);
+    QVERIFY(control<QPushButton>("gogo")->isEnabled());
+    QTest::qWait(1200);
+    QVERIFY(m_input->runs.isEmpty());
+}
+
+void PulsomatTest::helpToggleWidensWindow()
+{
+    auto *help = control<QPushButton>("SpeedButton1");
+    const int narrow = window().width();
+    help->click();
+    QVERIFY(window().width() > narrow + 300);
+    help->click();
+    QCOMPARE(window().width(), narrow);
+}
+
+QTEST_MAIN(PulsomatTest)
+#include "tst_pulsomat.moc"

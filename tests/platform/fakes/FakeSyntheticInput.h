@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/SyntheticInput.h"
+
+// Synthetic input for tests: records the actions instead of running them.
+class FakeSyntheticInput : public SyntheticInput
+{
+public:
+    bool run(const QList<InputAction> &actions) override
+    {
+        if (!available)
+            return false;
+        runs << actions;
+        return true;
+    }
+    std::optional<QPoint> cursorPosition() const override { return cursor; }
+
+    /// Every action of every run, in order.
+    QList<InputAction> actions() const
+    {
+        QList<InputAction> all;
+        for (const QList<InputAction> &run : runs)
+            all << run;
+        return all;
+    }
+
+    QList<QList<InputAction>> runs;
+    std::optional<QPoint> cursor = QPoint(0, 0);
+    bool available = true;
+};

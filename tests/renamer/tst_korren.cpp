@@ -1,0 +1,285 @@
+#include "renamer/Tkorren.h"
+
+#include "FakeToolHost.h"
+#include "ScriptedPrompter.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString extensionQuestion =
+    QStringLiteral("Se van a renombrar las extensiones de los archivos del cuadro de la derecha, "
+                   "¿ESTAS SEGURO?.\r\nCUIDADO con esta utilidad");
+
+} // namespace
+
+class TestKorren : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_prompter = std::make_unique<ScriptedPrompter>();
+        m_previous = QDir::currentPath();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_prompter.reset();
+        QDir::setCurrent(m_previous);
+        m_dir.reset();
+    }
+
+    void listsEveryFileSortedWithItsCount()
+    {
+        files({"b", "C.txt", "a.txt", ".oculto"});
+        QVERIFY(QDir(m_dir->path()).mkpath("carpeta"));
+        open();
+        QCOMPARE(listed(), (QStringList{"a.txt", "b", "C.txt"}));
+        QCOMPARE(label()->text(), QStringLiteral("Ficheros: 3"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("KorREN 1.0"));
+    }
+
+    void maskFiltersByPatterns()
+    {
+        files({"a.txt", "b", "c.tar.GZ", "d.jpg"});
+        open();
+        edit("FlatEdit1")->setText("*.txt;*.gz");
+        QCOMPARE(listed().size(), 4); // the mask changes only with the button
+        click("SpeedButton3");
+        QCOMPARE(listed(), (QStringList{"a.txt", "c.tar.GZ"}));
+        QCOMPARE(label()->text(), QStringLiteral("Ficheros: 2"));
+    }
+
+    void newExtension()
+    {
+        files({"a.txt", "b", "c.tar.gz"});
+        open();
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton1");
+        QCOMPARE(m_prompter->questions, QStringList{extensionQuestion});
+        QCOMPARE(onDisk(), (QStringList{"a.kvo", "b.kvo", "c.tar.kvo"}));
+        QCOMPARE(listed(), onDisk());
+        QCOMPARE(status(), QStringLiteral("Completado"));
+        QCOMPARE(bar()->maximum(), 3);
+        QCOMPARE(bar()->value(), 3);
+        QCOMPARE(label()->text(), QStringLiteral("Ficheros: 3"));
+    }
+
+    void newExtensionCancelled()
+    {
+        files({"a.txt"});
+        open();
+        click("SpeedButton1");
+        QCOMPARE(m_prompter->messages, QStringList{"Renombrado de extensiones CANCELADO"});
+        QCOMPARE(onDisk(), QStringList{"a.txt"});
+        QCOMPARE(status(), QString());
+    }
+
+    void series()
+    {
+        files({"x.jpeg", "y.jpg", "z"});
+        open();
+        m_prompter->inputAnswers.enqueue(QStringLiteral("foto"));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton2");
+        QCOMPARE(m_prompter->inputs.size(), 1);
+        QCOMPARE(m_prompter->inputs.first().caption,
+                 QStringLiteral("NOmbre común a todos los ficheros"));
+        QCOMPARE(m_prompter->inputs.first().prompt,
+                 QStringLiteral("Escribe el nombre común que tendrán los ficheros de la serie: "));
+        QCOMPARE(m_prompter->inputs.first().initial, QString());
+        QCOMPARE(m_prompter->questions,
+                 QStringList{"Estas seguro de querer crear la serie: foto###?"});
+        QCOMPARE(onDisk(), (QStringList{"foto000.jpe", "foto001.jpg", "foto002"}));
+        QCOMPARE(status(), QStringLiteral("Completado"));
+    }
+
+    void seriesGoesOnWhenTheNameIsCancelled()
+    {
+        files({"x.txt"});
+        open();
+        m_prompter->inputAnswers.enqueue(std::nullopt);
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton2");
+        QCOMPARE(m_prompter->questions, QStringList{"Estas seguro de querer crear la serie: ###?"});
+        QCOMPARE(onDisk(), QStringList{"000.txt"});
+    }
+
+    void seriesCancelled()
+    {
+        files({"x.txt"});
+        open();
+        m_prompter->inputAnswers.enqueue(QStringLiteral("foto"));
+        click("SpeedButton2");
+        QCOMPARE(m_prompter->messages, QStringList{"Renombrado en serie CANCELADO"});
+        QCOMPARE(onDisk(), QStringList{"x.txt"});
+    }
+
+    void eleventhAndHundredAndFirst()
+    {
+        QStringList names;
+        for (int i = 0; i < 101; ++i)
+            names << QStringLiteral("a%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+        files(names);
+        open();
+        m_prompter->inputAnswers.enqueue(QStringLiteral("n"));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton2");
+        const QStringList renamed = onDisk();
+        QCOMPARE(renamed.size(), 101);
+        QCOMPARE(renamed.at(10), QStringLiteral("n010.txt"));
+        QCOMPARE(renamed.at(100), QStringLiteral("n100.txt"));
+        QCOMPARE(bar()->value(), 101);
+    }
+
+    void existingNameKeepsBothFiles()
+    {
+        files({"a.kvo", "a.txt"});
+        open();
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton1");
+        QCOMPARE(onDisk(), (QStringList{"a.kvo", "a.txt"}));
+        QCOMPARE(content("a.kvo"), QByteArray("a.kvo"));
+        QCOMPARE(content("a.txt"), QByteArray("a.txt"));
+        QCOMPARE(status(), QStringLiteral("Completado"));
+    }
+
+    void seriesNameTakenLaterInTheList()
+    {
+        files({"a.jpg", "b.jpg", "foto000.jpg"});
+        open();
+        m_prompter->inputAnswers.enqueue(QStringLiteral("foto"));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton2");
+        QCOMPARE(onDisk(), (QStringList{"a.jpg", "foto001.jpg", "foto002.jpg"}));
+        QCOMPARE(content("a.jpg"), QByteArray("a.jpg"));
+        QCOMPARE(content("foto001.jpg"), QByteArray("b.jpg"));
+        QCOMPARE(content("foto002.jpg"), QByteArray("foto000.jpg"));
+    }
+
+    void namesLeavingTheFolderAreRefused()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath("dentro"));
+        QFile file(m_dir->filePath("dentro/a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QDir::setCurrent(m_dir->filePath("dentro"));
+        m_window = std::make_unique<Tkorren>(m_host);
+        m_prompter->inputAnswers.enqueue(QStringLiteral("../fuera"));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton2");
+        QCOMPARE(QDir(m_dir->filePath("dentro")).entryList(QDir::Files), QStringList{"a.txt"});
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(status(), QStringLiteral("Completado"));
+    }
+
+    void emptyFolderStillAsks()
+    {
+        open();
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton1");
+        QCOMPARE(m_prompter->questions, QStringList{extensionQuestion});
+        QCOMPARE(bar()->value(), 0);
+        QCOMPARE(status(), QStringLiteral("Completado"));
+        QCOMPARE(label()->text(), QStringLiteral("Ficheros: 0"));
+    }
+
+    void choosingFoldersAndDrives()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath("fotos"));
+        QFile file(m_dir->filePath("fotos/x.jpg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        open();
+        auto *folders = m_window->findChild<QListWidget *>(QStringLiteral("DirectoryListBox1"));
+        const QList<QListWidgetItem *> found =
+            folders->findItems(QStringLiteral("fotos"), Qt::MatchEndsWith);
+        QCOMPARE(found.size(), 1);
+        emit folders->itemActivated(found.first());
+        QCOMPARE(m_window->folder(), QDir(m_dir->filePath("fotos")).absolutePath());
+        QCOMPARE(listed(), QStringList{"x.jpg"});
+        QCOMPARE(folders->currentItem()->text().trimmed(), QStringLiteral("fotos"));
+
+        auto *drives = m_window->findChild<QComboBox *>(QStringLiteral("DriveComboBox1"));
+        const int root = drives->findData(QStringLiteral("/"));
+        QVERIFY(root >= 0);
+        QVERIFY(drives->findData(QDir::homePath()) >= 0);
+        drives->setCurrentIndex(root);
+        emit drives->activated(root);
+        QCOMPARE(m_window->folder(), QStringLiteral("/"));
+        QCOMPARE(folders->item(0)->text(), QStringLiteral("/"));
+    }
+
+private:
+    void files(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            QFile file(m_dir->filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+    }
+    void open()
+    {
+        QDir::setCurrent(m_dir->path());
+        m_window = std::make_unique<Tkorren>(m_host);
+    }
+    void click(const char *name)
+    {
+        m_window->findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    }
+    QLineEdit *edit(const char *name) const
+    {
+        return m_window->findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
+    QStringList listed() const
+    {
+        auto *list = m_window->findChild<QListWidget *>(QStringLiteral("FileListBox1"));
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    }
+    QStringList onDisk() const
+    {
+        QStringList names = QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
+        return names;
+    }
+    QByteArray content(const QString &name) const
+    {
+        QFile file(m_dir->filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QLabel *label() const { return m_window->findChild<QLabel *>(QStringLiteral("Label1")); }
+    QProgressBar *bar() const
+    {
+        return m_window->findChild<QProgressBar *>(QStringLiteral("lleva"));
+    }
+    QString status() const
+    {
+        return m_window->findChild<QStatusBar *>(QStringLiteral("estado"))->currentMessage();
+    }
+
+    FakeToolHost m_host;
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previous;
+    std::unique_ptr<Tkorren> m_window;
+};
+
+QTEST_MAIN(TestKorren)
+#include "tst_korren.moc"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+#include <memory>
+
+// A bus of the test's own with python3-dbusmock's logind on it, standing in for the system
+// bus. DBUS_SYSTEM_BUS_ADDRESS is pointed at it, so even a stray use of the system bus lands
+// here; the two processes are ended by their PIDs.
+class PrivateSystemBus
+{
+public:
+    struct Call
+    {
+        QString method;
+        QVariantList arguments;
+    };
+
+    PrivateSystemBus() = default;
+    ~PrivateSystemBus();
+    PrivateSystemBus(const PrivateSystemBus &) = delete;
+    PrivateSystemBus &operator=(const PrivateSystemBus &) = delete;
+
+    /// Starts the bus and the mock; an empty answer means it is ready, else why not.
+    QString start();
+    /// Ends the test program unless the system-bus variable names this private bus, so that
+    /// nothing can reach the machine's own logind. Call before anything may send a request.
+    void requirePrivate() const;
+
+    /// The connection the code under test receives.
+    QDBusConnection connection() const;
+
+    /// The mock's record of calls to logind's manager, oldest first.
+    QList<Call> calls() const;
+    /// The methods called so far, oldest first; with `queries`, ListInhibitors too.
+    QStringList methods(bool queries = false) const;
+    void clearCalls() const;
+    /// Adds a manager method the template lacks (in-signature `in`, no result).
+    QString addMethod(const QString &name, const QString &in) const;
+
+private:
+    QDBusMessage mockCall(const QString &method, const QVariantList &arguments = {}) const;
+
+    QTemporaryDir m_dir;
+    QString m_address;
+    std::unique_ptr<QProcess> m_daemon;
+    std::unique_ptr<QProcess> m_mock;
+};

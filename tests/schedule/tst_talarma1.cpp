@@ -1,0 +1,436 @@
+#include "common/ErrorGuard.h"
+#include "common/KorError.h"
+#include "FakeToolHost.h"
+#include "PrivateSystemBus.h"
+#include "schedule/AlarmSound.h"
+#include "schedule/ConnectionHangUp.h"
+#include "schedule/Talarma1.h"
+#include "schedule/WallClock.h"
+#include "ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString NoTime =
+    QStringLiteral("Debes poner una hora a la que quieres que se active el VIGILIA");
+const QString BadFollowUp =
+    QStringLiteral("La opción numérica marcada para la opción 7 es incorrecta");
+const QString Alarm = QStringLiteral("Es la hora");
+const QDate Today(2024, 3, 14);
+
+struct FakeClock : WallClock
+{
+    QDateTime now() const override { return moment; }
+    QDateTime moment{Today, QTime(9, 0)};
+};
+
+struct FakeHangUp : ConnectionHangUp
+{
+    void hangUpAll() override { ++count; }
+    int count = 0;
+};
+
+struct FakeSound : AlarmSound
+{
+    void start() override { playing = true; }
+    void stop() override { playing = false; }
+    bool playing = false;
+};
+
+// Notes whether the alarm was sounding while its box was open.
+struct AlarmPrompter : ScriptedPrompter
+{
+    void message(const QString &text) override
+    {
+        ScriptedPrompter::message(text);
+        soundingAtMessage << (sound && sound->playing);
+    }
+    const FakeSound *sound = nullptr;
+    QList<bool> soundingAtMessage;
+};
+
+PrivateSystemBus *systemBus = nullptr;
+
+// A window on the private bus whose clock the test sets and whose ticks the test gives.
+struct Fixture
+{
+    Fixture()
+    {
+        systemBus->requirePrivate();
+        auto ownClock = std::make_unique<FakeClock>();
+        auto ownHangUp = std::make_unique<FakeHangUp>();
+        auto ownSound = std::make_unique<FakeSound>();
+        clock = ownClock.get();
+        hangUp = ownHangUp.get();
+        sound = ownSound.get();
+        prompter.sound = sound;
+        window = std::make_unique<Talarma1>(
+            host, Talarma1::Services{systemBus->connection(), std::move(ownClock),
+                                     std::move(ownHangUp), std::move(ownSound)});
+        window->show();
+        // The timer keeps running, but only the test's ticks reach the clock in time.
+        timer()->setInterval(24 * 3600 * 1000);
+        systemBus->clearCalls();
+    }
+
+    template <typename Control> Control *get(const QString &name) const
+    {
+        auto *control = window->findChild<Control *>(name);
+        if (!control)
+            qFatal("no control %s", qPrintable(name));
+        return control;
+    }
+    QTimer *timer() const { return get<QTimer>(QStringLiteral("Timer1")); }
+    QCheckBox *armed() const { return get<QCheckBox>(QStringLiteral("activador")); }
+    QRadioButton *action(int number) const
+    {
+        return get<QRadioButton>(QStringLiteral("RadioButton%1").arg(number));
+    }
+    void at(int hour, int minute, int second = 0, int daysLater = 0)
+    {
+        clock->moment = QDateTime(Today.addDays(daysLater), QTime(hour, minute, second));
+    }
+    void arm(const QString &time, int number, const QString &followUp = QStringLiteral("2"))
+    {
+        get<QLineEdit>(QStringLiteral("MaskEdit1"))->setText(time);
+        get<QLineEdit>(QStringLiteral("Edit2"))->setText(followUp);
+        action(number)->setChecked(true);
+        armed()->setChecked(true);
+    }
+    void tick() const
+    {
+        QVERIFY(QMetaObject::invokeMethod(timer(), "timeout", Qt::DirectConnection));
+    }
+    bool warningsShown() const { return !prompter.messages.isEmpty(); }
+
+    FakeToolHost host;
+    AlarmPrompter prompter;
+    FakeClock *clock = nullptr;
+    FakeHangUp *hangUp = nullptr;
+    FakeSound *sound = nullptr;
+    std::unique_ptr<Talarma1> window;
+};
+
+} // namespace
+
+class TestTalarma1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        m_bus = std::make_unique<PrivateSystemBus>();
+        const QString failure = m_bus->start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_bus->requirePrivate();
+        QCOMPARE(m_bus->addMethod(QStringLiteral("Halt"), QStringLiteral("b")), QString());
+        systemBus = m_bus.get();
+    }
+    void cleanupTestCase()
+    {
+        systemBus = nullptr;
+        m_bus.reset();
+    }
+
+    void initialWindow()
+    {
+        Fixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Vigilia 2.0"));
+        QCOMPARE(f.window->size(), QSize(428, 444));
+        QCOMPARE(f.get<QLineEdit>("MaskEdit1")->displayText(), QStringLiteral("  :  "));
+        QVERIFY(f.action(5)->isChecked());
+        QCOMPARE(f.get<QLineEdit>("Edit2")->text(), QStringLiteral("2"));
+        QVERIFY(!f.armed()->isChecked());
+        QVERIFY(f.get<QLabel>("tapadera")->isVisible());
+        QCOMPARE(f.get<QLabel>("tapadera")->text(), QString(58, QLatin1Char('-')));
+        QVERIFY(!f.get<QLabel>("a1")->isVisible());
+        // Activation shows the target time (midnight until armed) and starts the clock.
+        QCOMPARE(f.get<QLabel>("Label4")->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(f.get<QLabel>("Label1")->text(), QStringLiteral("09:00:00"));
+        QVERIFY(f.timer()->isActive());
+    }
+
+    void realClockTicksEverySecond()
+    {
+        FakeToolHost host;
+        Talarma1 window(host, {systemBus->connection(), std::make_unique<SystemWallClock>(),
+                               std::make_unique<FakeHangUp>(), std::make_unique<FakeSound>()});
+        auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
+        QCOMPARE(timer->interval(), 1000);
+        QVERIFY(!timer->isActive());
+        window.show();
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QVERIFY(ticks.wait(2500));
+        const auto shown =
+            QTime::fromString(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+                              QStringLiteral("HH:mm:ss"));
+        QVERIFY(qAbs(shown.secsTo(QTime::currentTime())) <= 2);
+    }
+
+    void armingShowsTheSuiteMustStayOpen()
+    {
+        Fixture f;
+        f.at(14, 0);
+        f.arm(QStringLiteral("14:30"), 5);
+        QVERIFY(f.armed()->isChecked());
+        QCOMPARE(f.get<QLabel>("Label4")->text(), QStringLiteral("14:30"));
+        QVERIFY(f.get<QLabel>("a1")->isVisible());
+        QVERIFY(f.get<QLabel>("a2")->isVisible());
+        QVERIFY(!f.get<QLabel>("tapadera")->isVisible());
+        f.armed()->setChecked(false);
+        QVERIFY(!f.get<QLabel>("a1")->isVisible());
+        QVERIFY(f.get<QLabel>("tapadera")->isVisible());
+        QVERIFY(!f.warningsShown());
+    }
+
+    void refusedArming_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("followUp");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no time") << ""
+                                 << "2" << NoTime;
+        QTest::newRow("follow-up 7") << "14:30"
+                                     << "7" << BadFollowUp;
+        QTest::newRow("follow-up 10") << "14:30"
+                                      << "10" << BadFollowUp;
+        QTest::newRow("empty follow-up") << "14:30"
+                                         << "" << BadFollowUp;
+        QTest::newRow("hour above 23")
+            << "25:00"
+            << "2" << ErrorGuard::text(ConvertError(QStringLiteral("'25:00' is not a valid time")));
+        QTest::newRow("half-filled")
+            << "14:3"
+            << "2" << ErrorGuard::text(ConvertError(QStringLiteral("'14:3 ' is not a valid time")));
+    }
+    // Refused whichever action is selected: the alarm (5) here.
+    void refusedArming()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, followUp);
+        QFETCH(QString, message);
+        Fixture f;
+        f.at(14, 30, 10);
+        f.arm(time, 5, followUp);
+        QCOMPARE(f.prompter.messages, QStringList{message});
+        QVERIFY(!f.armed()->isChecked());
+        QVERIFY(f.get<QLabel>("tapadera")->isVisible());
+        QVERIFY(!f.get<QLabel>("a1")->isVisible());
+        f.tick();
+        QCOMPARE(f.prompter.messages.size(), 1); // nothing fired
+    }
+
+    // Armed at 14:30 during 14:30: fires at the next tick, hidden or not, then stays disarmed.
+    void firesWithinTheTargetMinute()
+    {
+        Fixture f;
+        f.at(14, 30, 40);
+        f.arm(QStringLiteral("14:30"), 5);
+        f.window->close();
+        QVERIFY(f.timer()->isActive());
+        f.tick();
+        QCOMPARE(f.prompter.messages, QStringList{Alarm});
+        QCOMPARE(f.prompter.soundingAtMessage, QList<bool>{true});
+        QVERIFY(!f.sound->playing);
+        QVERIFY(!f.armed()->isChecked());
+        f.at(14, 30, 41);
+        f.tick();
+        QCOMPARE(f.prompter.messages.size(), 1);
+    }
+
+    void firesTheNextDayOnceTheMinuteHasPassed()
+    {
+        Fixture f;
+        f.at(14, 31);
+        f.arm(QStringLiteral("14:30"), 5);
+        f.tick();
+        f.at(23, 59, 59);
+        f.tick();
+        f.at(14, 29, 59, 1);
+        f.tick();
+        QVERIFY(f.prompter.messages.isEmpty());
+        QVERIFY(f.armed()->isChecked());
+        f.at(14, 30, 0, 1);
+        f.tick();
+        QCOMPARE(f.prompter.messages, QStringList{Alarm});
+        QVERIFY(!f.armed()->isChecked());
+    }
+
+    void logindRequests_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariant>("argument");
+        QTest::newRow("1 power off") << 1 << "PowerOff" << QVariant(true);
+        QTest::newRow("2 shut down") << 2 << "Halt" << QVariant(true);
+        QTest::newRow("3 restart") << 3 << "Reboot" << QVariant(true);
+        QTest::newRow("4 forced shut down") << 4 << "Halt" << QVariant(true);
+        QTest::newRow("8 log off") << 8 << "TerminateSession" << QVariant(QStringLiteral("auto"));
+        QTest::newRow("9 hibernate") << 9 << "Hibernate" << QVariant(true);
+    }
+    void logindRequests()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, method);
+        QFETCH(QVariant, argument);
+        Fixture f;
+        f.at(22, 15, 5);
+        f.arm(QStringLiteral("22:15"), number);
+        f.tick();
+        QVERIFY(!f.armed()->isChecked());
+        QTRY_COMPARE(systemBus->methods(), QStringList{method});
+        QCOMPARE(systemBus->calls().constLast().arguments, QVariantList{argument});
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    // A program holding a blocking inhibitor holds the ordinary shutdown back, not the forced.
+    void forcedShutdownIgnoresBlockingInhibitors()
+    {
+        QDBusMessage inhibit =
+            QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                           "org.freedesktop.login1.Manager", "Inhibit");
+        inhibit.setArguments({"shutdown", "test", "unsaved work", "block"});
+        const QDBusMessage held = systemBus->connection().call(inhibit);
+        QCOMPARE(held.type(), QDBusMessage::ReplyMessage);
+        const auto inhibitor = held.arguments().constFirst().value<QDBusUnixFileDescriptor>();
+        QVERIFY(inhibitor.isValid());
+
+        Fixture f;
+        f.at(22, 15);
+        for (int number : {1, 2, 3}) {
+            f.arm(QStringLiteral("22:15"), number);
+            f.tick();
+        }
+        QTRY_COMPARE(systemBus->methods(true), QStringList(3, QStringLiteral("ListInhibitors")));
+        f.arm(QStringLiteral("22:15"), 4);
+        f.tick();
+        QTRY_COMPARE(systemBus->methods(), QStringList{"Halt"});
+    }
+
+    void hangUpThenFollowUpOneTickLater()
+    {
+        Fixture f;
+        f.at(7, 0, 30);
+        f.arm(QStringLiteral("7:00"), 7, QStringLiteral("5"));
+        f.tick();
+        QCOMPARE(f.hangUp->count, 1);
+        QVERIFY(f.prompter.messages.isEmpty());
+        QVERIFY(f.action(5)->isChecked());
+        QVERIFY(f.armed()->isChecked());
+        f.at(7, 0, 31);
+        f.tick();
+        QCOMPARE(f.prompter.messages, QStringList{Alarm});
+        QCOMPARE(f.hangUp->count, 1);
+        QVERIFY(!f.armed()->isChecked());
+        f.at(7, 0, 32);
+        f.tick();
+        QCOMPARE(f.prompter.messages.size(), 1);
+    }
+
+    void hangUpWithFollowUpZeroOnlyHangsUp()
+    {
+        Fixture f;
+        f.at(7, 0, 30);
+        f.arm(QStringLiteral("7:00"), 7, QStringLiteral("0"));
+        f.tick();
+        QCOMPARE(f.hangUp->count, 1);
+        QVERIFY(!f.armed()->isChecked());
+        QVERIFY(f.action(7)->isChecked());
+        f.at(7, 0, 31);
+        f.tick();
+        QCOMPARE(f.hangUp->count, 1);
+        QVERIFY(f.prompter.messages.isEmpty());
+        QTest::qWait(200);
+        QCOMPARE(systemBus->methods(), QStringList());
+    }
+
+    void startsProgram_data()
+    {
+        QTest::addColumn<bool>("quoted");
+        QTest::addColumn<QString>("arguments");
+        QTest::newRow("path with blanks as it stands") << false << "";
+        QTest::newRow("quoted path and an argument") << true << "hola mundo";
+    }
+    void startsProgram()
+    {
+        QFETCH(bool, quoted);
+        QFETCH(QString, arguments);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("mis programas")));
+        const QString program = dir.filePath(QStringLiteral("mis programas/mi programa"));
+        const QString marker = dir.filePath(QStringLiteral("started"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$*\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                         .arg(marker)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        Fixture f;
+        f.get<QLineEdit>("Edit1")->setText(quoted ? "\"" + program + "\" " + arguments : program);
+        f.at(12, 0);
+        f.arm(QStringLiteral("12:00"), 6);
+        f.tick();
+        QTRY_VERIFY(QFile::exists(marker));
+        QFile started(marker);
+        QVERIFY(started.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(), arguments);
+    }
+
+    void warningsOnClick_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("forced") << 4
+                                << "Atención: apagar el PC con este metodo puede ocasionar "
+                                   "pérdidas de datos en los programas abiertos (si tenían que "
+                                   "guardar algo antes de ser cerrados no lo harán, se forzará su "
+                                   "cerrado).";
+        QTest::newRow("hibernate") << 9
+                                   << "IMPORTANTE: para que el ordenador se pueda \"Ibernar\", "
+                                      "tienes que tener activa la función en windows, en el "
+                                      "apartado de \"energía\" y tu PC debe tener esa capacidad";
+    }
+    void warningsOnClick()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, warning);
+        Fixture f;
+        QTest::mouseClick(f.action(number), Qt::LeftButton, {}, QPoint(6, 6));
+        QVERIFY(f.action(number)->isChecked());
+        QCOMPARE(f.prompter.messages, QStringList{warning});
+    }
+
+    void selectProgram()
+    {
+        Fixture f;
+        f.prompter.fileAnswers << QString() << QStringLiteral("/opt/mis juegos/juego");
+        QPushButton *select = f.get<QPushButton>("SpeedButton2");
+        QCOMPARE(select->text(), QStringLiteral("Seleccionar"));
+        select->click();
+        QVERIFY(f.get<QLineEdit>("Edit1")->text().isEmpty());
+        QVERIFY(f.action(5)->isChecked());
+        select->click();
+        QCOMPARE(f.get<QLineEdit>("Edit1")->text(), QStringLiteral("/opt/mis juegos/juego"));
+        QVERIFY(f.action(6)->isChecked());
+    }
+
+private:
+    std::unique_ptr<PrivateSystemBus> m_bus;
+};
+
+QTEST_MAIN(TestTalarma1)
+#include "tst_talarma1.moc"

@@ -1,0 +1,188 @@
+#include "common/ErrorGuard.h"
+#include "common/IniFile.h"
+#include "common/KorError.h"
+#include "FakeToolHost.h"
+#include "ScriptedPrompter.h"
+#include "shutdownlog/ShutdownLogFile.h"
+#include "shutdownlog/Thoralog.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A window recording into a state folder that does not exist yet.
+struct Fixture
+{
+    explicit Fixture(const QString &logPath = QString())
+        : path(logPath.isEmpty() ? dir.filePath(QStringLiteral("state/korvanix/dts.cort"))
+                                 : logPath),
+          window(host, path)
+    {
+        // Ticks come quickly; that each is one second apart is checked once.
+        timer()->setInterval(20);
+        window.show();
+    }
+
+    template <typename Control> Control *get(const QString &name) const
+    {
+        auto *control = window.findChild<Control *>(name);
+        if (!control)
+            qFatal("no control %s", qPrintable(name));
+        return control;
+    }
+    QPushButton *button(const QString &name) const { return get<QPushButton>(name); }
+    QTimer *timer() const { return get<QTimer>(QStringLiteral("Timer1")); }
+    QString text(const QString &label) const { return get<QLabel>(label)->text(); }
+    bool recording() const { return timer()->isActive(); }
+    void waitForTicks(int count = 1) const
+    {
+        QSignalSpy ticks(timer(), &QTimer::timeout);
+        while (ticks.count() < count)
+            QVERIFY(ticks.wait(2000));
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    FakeToolHost host;
+    ScriptedPrompter prompter;
+    Thoralog window;
+};
+
+} // namespace
+
+class TestThoralog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    void initialWindow()
+    {
+        FakeToolHost host;
+        Thoralog window(host, QStringLiteral("/nonexistent/dts.cort"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Horalog 1.2"));
+        QCOMPARE(window.size(), QSize(369, 185));
+        auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
+        QCOMPARE(timer->interval(), 1000);
+        QVERIFY(!timer->isActive());
+        window.show();
+        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("b1"))->isEnabled());
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("b2"))->isEnabled());
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("SpeedButton2"))->isEnabled());
+        QVERIFY(!window.findChild<QLabel *>(QStringLiteral("Label7"))->isVisible());
+        QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->toolTip(),
+                 QStringLiteral("ayuda"));
+    }
+
+    void firstTickRecordsAndEnablesDelete()
+    {
+        Fixture f;
+        QVERIFY(!f.button("SpeedButton2")->isEnabled());
+        f.button("b1")->click();
+        QVERIFY(!f.button("b1")->isEnabled());
+        QVERIFY(f.button("b2")->isEnabled());
+        QVERIFY(f.get<QLabel>("Label7")->isVisible());
+        f.waitForTicks();
+        QVERIFY(f.button("SpeedButton2")->isEnabled());
+        f.button("b2")->click();
+        QVERIFY(!f.recording());
+        QVERIFY(f.button("b1")->isEnabled());
+        QVERIFY(!f.get<QLabel>("Label7")->isVisible());
+
+        QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(f.text("Label1")).hasMatch());
+        QCOMPARE(f.text("Label3"), QDate::currentDate().toString("dd/MM/yyyy"));
+        QFile file(f.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 ("[crt]\r\nhora=" + f.text("Label1") + "\r\nfecha=" + f.text("Label3") + "\r\n")
+                     .toLatin1());
+        QCOMPARE(QDir(QFileInfo(f.path).path()).entryList(QDir::Files), QStringList{"dts.cort"});
+    }
+
+    void lastDisconnectionAfterRestart()
+    {
+        Fixture f;
+        f.button("SpeedButton3")->click();
+        QCOMPARE(f.text("Label6"), QStringLiteral("A las --- El ---"));
+        f.button("b1")->click();
+        f.waitForTicks(2);
+        f.button("b2")->click();
+        const QString moment = "A las " + f.text("Label1") + " El " + f.text("Label3");
+        f.button("SpeedButton3")->click();
+        QCOMPARE(f.text("Label6"), moment);
+
+        FakeToolHost host;
+        Thoralog nextRun(host, f.path);
+        nextRun.show();
+        QVERIFY(nextRun.findChild<QPushButton *>(QStringLiteral("SpeedButton2"))->isEnabled());
+        nextRun.findChild<QPushButton *>(QStringLiteral("SpeedButton3"))->click();
+        QCOMPARE(nextRun.findChild<QLabel *>(QStringLiteral("Label6"))->text(), moment);
+    }
+
+    void deleteStopsRecordingAndForgets()
+    {
+        Fixture f;
+        f.button("b1")->click();
+        f.waitForTicks();
+        f.button("SpeedButton2")->click();
+        QVERIFY(!f.recording());
+        QVERIFY(f.button("b1")->isEnabled());
+        QVERIFY(!f.button("b2")->isEnabled());
+        QVERIFY(!f.button("SpeedButton2")->isEnabled());
+        QVERIFY(!QFile::exists(f.path));
+        f.button("SpeedButton3")->click();
+        QCOMPARE(f.text("Label6"), QStringLiteral("A las --- El ---"));
+        f.button("SpeedButton2")->setEnabled(true);
+        f.button("SpeedButton2")->click(); // no file: nothing happens
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    // The state folder's place is taken by a file: no write can succeed, not even as root.
+    void unwritableFolderReportedOnce()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("korvanix")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Fixture f(dir.filePath(QStringLiteral("korvanix/dts.cort")));
+        f.button("b1")->click();
+        QTRY_COMPARE(f.prompter.messages, QStringList{ErrorGuard::text(IniError(f.path))});
+        QVERIFY(!f.recording());
+        QVERIFY(f.button("b1")->isEnabled());
+        QVERIFY(!f.get<QLabel>("Label7")->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(f.prompter.messages.size(), 1);
+    }
+
+    void help()
+    {
+        Fixture f;
+        f.button("SpeedButton1")->click();
+        QCOMPARE(f.host.helpShown, 1);
+        QCOMPARE(f.host.help.size(), 9);
+        QCOMPARE(f.host.help.first(), QStringLiteral("| PARA QUE SIRVE ESTA UTILIDAD|"));
+        QCOMPARE(f.host.help.at(1), QString(60, QLatin1Char('-')));
+        QCOMPARE(f.host.help.last(), QStringLiteral("Puedes buscarle otros usos... "));
+    }
+
+    void stateFolder()
+    {
+        const QByteArray saved = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", "/var/tmp/estado");
+        QCOMPARE(ShutdownLogFile::defaultPath(),
+                 QStringLiteral("/var/tmp/estado/korvanix/dts.cort"));
+        qunsetenv("XDG_STATE_HOME");
+        QCOMPARE(ShutdownLogFile::defaultPath(),
+                 QDir::homePath() + QStringLiteral("/.local/state/korvanix/dts.cort"));
+        if (!saved.isNull())
+            qputenv("XDG_STATE_HOME", saved);
+    }
+};
+
+QTEST_MAIN(TestThoralog)
+#include "tst_thoralog.moc"

@@ -1,0 +1,195 @@
+#include "FakeDesktop.h"
+#include "FakeSyntheticInput.h"
+#include "FakeToolHost.h"
+#include "ScriptedPrompter.h"
+#include "windows/Thandles.h"
+#include "windows/WindowSample.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+// The inspector's fields and the manipulator's actions over a fake desktop.
+class ThandlesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void colourText_data();
+    void colourText();
+    void sampleDescribesWindowUnderCursor();
+    void listHoldsVisibleTitledWindowsTopmostFirst();
+    void actionsReachFirstWindowWithTitle_data();
+    void actionsReachFirstWindowWithTitle();
+    void actionWithoutSelectionFailsWithListError();
+    void moveNeedsWholeCoordinates();
+    void closeRemovesRowEvenWhenWindowIsGone();
+    void checkBoxSetsOuterHeight();
+
+private:
+    void choose(const char *action) { m_window->findChild<QAction *>(action)->trigger(); }
+    QListWidget *list() { return m_window->findChild<QListWidget *>(QStringLiteral("ListBox1")); }
+    void select(const QString &title)
+    {
+        list()->setCurrentItem(list()->findItems(title, Qt::MatchExactly).value(0));
+    }
+
+    FakeToolHost m_host;
+    ScriptedPrompter *m_prompter = nullptr;
+    FakeDesktop *m_desktop = nullptr;
+    FakeSyntheticInput *m_pointer = nullptr;
+    Thandles *m_window = nullptr;
+    WindowId m_editor = 0, m_twin = 0;
+};
+
+void ThandlesTest::init()
+{
+    m_prompter = new ScriptedPrompter;
+    auto desktop = std::make_unique<FakeDesktop>();
+    auto pointer = std::make_unique<FakeSyntheticInput>();
+    m_desktop = desktop.get();
+    m_pointer = pointer.get();
+    m_twin = m_desktop->add({QStringLiteral("Editor"), QStringLiteral("Ed"), {0, 0, 50, 50}});
+    m_desktop->add({QString(), QStringLiteral("Bare"), {0, 0, 10, 10}});
+    m_desktop->add({QStringLiteral("Hidden"), QStringLiteral("H"), {0, 0, 10, 10}, false});
+    m_editor =
+        m_desktop->add({QStringLiteral("Editor"), QStringLiteral("Ed"), {100, 50, 300, 200}});
+    // The sampling has its own tests (WindowSample); the window only needs a probe.
+    auto windows = std::unique_ptr<DesktopWindows>(m_desktop);
+    desktop.release();
+    auto probe = std::make_unique<FakeDesktop>();
+    m_window =
+        new Thandles(m_host, nullptr, {std::move(pointer), std::move(probe), std::move(windows)});
+}
+
+void ThandlesTest::cleanup()
+{
+    delete m_window;
+    delete m_prompter;
+}
+
+void ThandlesTest::colourText_data()
+{
+    QTest::addColumn<std::optional<QRgb>>("pixel");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unnamed") << std::optional<QRgb>(qRgb(18, 52, 86)) << "$00563412";
+    QTest::newRow("red") << std::optional<QRgb>(qRgb(255, 0, 0)) << "clRed";
+    QTest::newRow("navy") << std::optional<QRgb>(qRgb(0, 0, 128)) << "clNavy";
+    QTest::newRow("sky blue") << std::optional<QRgb>(qRgb(0xA6, 0xCA, 0xF0)) << "clSkyBlue";
+    QTest::newRow("unreadable") << std::optional<QRgb>() << "$FFFFFFFF";
+}
+
+void ThandlesTest::colourText()
+{
+    QFETCH(std::optional<QRgb>, pixel);
+    QFETCH(QString, text);
+    QCOMPARE(WindowSample::colourText(pixel), text);
+}
+
+void ThandlesTest::sampleDescribesWindowUnderCursor()
+{
+    FakeDesktop desktop;
+    const WindowId id =
+        desktop.add({QString(300, QLatin1Char('t')), QString(), {100, 50, 300, 200}});
+    desktop.paint.append({QRect(100, 50, 300, 200), qRgb(0, 128, 0)});
+    const WindowSample sample = WindowSample::take(desktop, QPoint(130, 70));
+    QCOMPARE(sample.handle, QString::number(id));
+    QCOMPARE(sample.title.size(), 254);
+    QCOMPARE(sample.className, QStringLiteral("No encontrada"));
+    QCOMPARE(sample.colour, QStringLiteral("clGreen"));
+    QCOMPARE((QStringList{sample.windowX, sample.windowY, sample.width, sample.height}),
+             (QStringList{"30", "20", "300", "200"}));
+    QCOMPARE(WindowSample::take(desktop, QPoint(5, 5)).colour, QStringLiteral("$FFFFFFFF"));
+}
+
+void ThandlesTest::listHoldsVisibleTitledWindowsTopmostFirst()
+{
+    choose("Refrescarlista1");
+    QStringList titles;
+    for (int row = 0; row < list()->count(); ++row)
+        titles << list()->item(row)->text();
+    QCOMPARE(titles, (QStringList{"Editor", "Editor"}));
+}
+
+void ThandlesTest::actionsReachFirstWindowWithTitle_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("verb");
+    QTest::newRow("maximise") << "Maximizarventana1"
+                              << "maximise";
+    QTest::newRow("minimise") << "Minimizarventana1"
+                              << "minimise";
+    QTest::newRow("hide") << "Ocultarventana1"
+                          << "hide";
+    QTest::newRow("show") << "Mostrarventana1"
+                          << "show";
+    QTest::newRow("remove close") << "DesactivarX1"
+                                  << "unclosable";
+    QTest::newRow("restore close") << "ActivarX1"
+                                   << "closable";
+    QTest::newRow("close") << "Cerrarventana1"
+                           << "close";
+}
+
+void ThandlesTest::actionsReachFirstWindowWithTitle()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, verb);
+    choose("Refrescarlista1");
+    list()->setCurrentRow(1); // the lower row: the lookup still finds the topmost
+    choose(action.toLatin1().constData());
+    QCOMPARE(m_desktop->log, QStringList{QStringLiteral("%1 %2").arg(verb).arg(m_editor)});
+}
+
+void ThandlesTest::actionWithoutSelectionFailsWithListError()
+{
+    choose("Refrescarlista1");
+    choose("Cerrarventana1");
+    QCOMPARE(m_prompter->messages,
+             QStringList{QStringLiteral("Error:\r(ListError) List index out of bounds (-1)")});
+    QCOMPARE(list()->count(), 2);
+    QVERIFY(m_desktop->log.isEmpty());
+}
+
+void ThandlesTest::moveNeedsWholeCoordinates()
+{
+    choose("Refrescarlista1");
+    select(QStringLiteral("Editor"));
+    m_prompter->inputAnswers << QStringLiteral("12") << QStringLiteral("x");
+    choose("Moverventana1");
+    QCOMPARE(m_prompter->inputs.at(1).caption, QStringLiteral("Mover ventana a las coordenadas"));
+    QCOMPARE(m_prompter->inputs.at(1).prompt, QStringLiteral("Coordenada Y "));
+    QCOMPARE(m_prompter->messages, QStringList{QStringLiteral("Coordenadas mal puestas")});
+    QVERIFY(m_desktop->log.isEmpty());
+    m_prompter->inputAnswers << QStringLiteral("12") << QStringLiteral("34");
+    choose("Moverventana1");
+    QCOMPARE(m_desktop->windows[m_editor].outer, QRect(12, 34, 300, 200));
+}
+
+void ThandlesTest::closeRemovesRowEvenWhenWindowIsGone()
+{
+    choose("Refrescarlista1");
+    for (WindowId id : {m_editor, m_twin})
+        m_desktop->windows[id].title = QStringLiteral("renamed");
+    select(QStringLiteral("Editor"));
+    choose("Cerrarventana1");
+    QCOMPARE(list()->count(), 1);
+    QVERIFY(m_desktop->log.isEmpty());
+}
+
+void ThandlesTest::checkBoxSetsOuterHeight()
+{
+    auto *box = m_window->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+    const int shortHeight = m_window->height();
+    box->setChecked(true);
+    QCOMPARE(m_window->height() - shortHeight, 530 - 263);
+    box->setChecked(false);
+    QCOMPARE(m_window->height(), shortHeight);
+}
+
+QTEST_MAIN(ThandlesTest)
+#include "tst_thandles.moc"

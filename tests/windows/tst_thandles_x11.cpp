@@ -1,0 +1,161 @@
+#include "FakeToolHost.h"
+#include "platform/DesktopWindows.h"
+#include "ScriptedPrompter.h"
+#include "windows/Thandles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString targetTitle = QStringLiteral("kvx inspector target");
+
+// A solid window of our own that counts the close requests it gets.
+class Target : public QWidget
+{
+public:
+    int closeRequests = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++closeRequests;
+        event->ignore();
+    }
+};
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool visibleOnDesktop(WindowId window)
+{
+    for (const DesktopWindows::TopLevel &top : createDesktopWindows()->topLevelWindows()) {
+        if (top.id == window)
+            return top.visible;
+    }
+    return false;
+}
+
+} // namespace
+
+// The window inspector against a real X server and window manager.
+class ThandlesX11Test : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void describesWindowUnderCursor();
+    void manipulatesListedWindow();
+
+private:
+    void choose(const char *action);
+
+    FakeToolHost m_host;
+    ScriptedPrompter *m_prompter = nullptr;
+    Target *m_target = nullptr;
+    Thandles *m_window = nullptr;
+};
+
+void ThandlesX11Test::init()
+{
+    m_prompter = new ScriptedPrompter;
+    m_target = new Target;
+    m_target->setWindowTitle(targetTitle);
+    m_target->setStyleSheet(QStringLiteral("background: rgb(18, 52, 86);"));
+    m_target->setAttribute(Qt::WA_StyledBackground);
+    m_target->setGeometry(60, 80, 220, 140);
+    m_target->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_target));
+    m_window = new Thandles(m_host, nullptr);
+    m_window->move(600, 500);
+}
+
+void ThandlesX11Test::cleanup()
+{
+    delete m_window;
+    delete m_target;
+    delete m_prompter;
+}
+
+void ThandlesX11Test::choose(const char *action)
+{
+    m_window->findChild<QAction *>(QLatin1String(action))->trigger();
+}
+
+void ThandlesX11Test::describesWindowUnderCursor()
+{
+    const QPoint cursor = m_target->mapToGlobal(QPoint(100, 70));
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(cursor.x()), QString::number(cursor.y())});
+    m_window->show();
+    const auto field = [this](const char *name) {
+        return m_window->findChild<QLineEdit *>(QLatin1String(name))->text();
+    };
+    QTRY_COMPARE(field("Edit2"), QString::number(m_target->winId()));
+    QTRY_COMPARE(field("Edit1"), QStringLiteral("$00563412"));
+    QCOMPARE(field("Edit3"), targetTitle);
+    QCOMPARE(field("Edit4"), QStringLiteral("KvxInspectorTest"));
+    const QRect outer = m_target->frameGeometry();
+    QVERIFY(outer.height() > m_target->height()); // the window manager's frame is counted
+    QCOMPARE(field("Edit5"), QString::number(cursor.x()));
+    QCOMPARE(field("Edit6"), QString::number(cursor.y()));
+    QCOMPARE(field("Edit7"), QString::number(cursor.x() - outer.left()));
+    QCOMPARE(field("Edit8"), QString::number(cursor.y() - outer.top()));
+    QCOMPARE(field("Edit9"), QString::number(outer.width()));
+    QCOMPARE(field("Edit10"), QString::number(outer.height()));
+}
+
+void ThandlesX11Test::manipulatesListedWindow()
+{
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+    const WindowId id = WindowId(m_target->winId());
+    choose("Refrescarlista1");
+    const QList<QListWidgetItem *> rows = list->findItems(targetTitle, Qt::MatchExactly);
+    QCOMPARE(rows.size(), 1);
+    list->setCurrentItem(rows.first());
+
+    m_prompter->inputAnswers << QStringLiteral("300") << QStringLiteral("250");
+    choose("Moverventana1");
+    QTRY_COMPARE(m_target->frameGeometry().topLeft(), QPoint(300, 250));
+    QCOMPARE(m_target->size(), QSize(220, 140));
+
+    choose("Ocultarventana1");
+    QTRY_VERIFY(!visibleOnDesktop(id));
+    choose("Mostrarventana1");
+    QTRY_VERIFY(visibleOnDesktop(id));
+
+    const QString hints = QStringLiteral("_MOTIF_WM_HINTS");
+    const QStringList xprop{QStringLiteral("-id"), QString::number(id), hints};
+    choose("DesactivarX1");
+    QTRY_VERIFY(run(QStringLiteral("xprop"), xprop).contains(QStringLiteral("0x21")));
+    choose("ActivarX1");
+    QTRY_VERIFY(!run(QStringLiteral("xprop"), xprop).contains(QStringLiteral("0x21")));
+
+    list->setCurrentItem(list->findItems(targetTitle, Qt::MatchExactly).first());
+    choose("Cerrarventana1");
+    QTRY_COMPARE(m_target->closeRequests, 1);
+    QVERIFY(list->findItems(targetTitle, Qt::MatchExactly).isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    // The class part of the windows' class hint.
+    QApplication::setApplicationName(QStringLiteral("KvxInspectorTest"));
+    QApplication application(argc, argv);
+    ThandlesX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_thandles_x11.moc"
