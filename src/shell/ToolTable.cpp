@@ -8,6 +8,8 @@
 #include "converter/Tconvertt.h"
 #include "dialup/Tonlined.h"
 #include "invoice/Tcobrix.h"
+#include "mail/Tleemsg.h"
+#include "mail/Tpostil.h"
 #include "msnart/Tmsn.h"
 #include "renamer/Tkorren.h"
 #include "schedule/Talarma1.h"
@@ -72,7 +74,10 @@ std::vector<ToolEntry> entries()
          "Postil",
          "Envia y recibe e-mails de forma personalizada (POP3 y SMTP)",
          mailNotice(),
-         {}},
+         [](ToolHost &host, QWidget *owner) -> QWidget * {
+             auto *viewer = new Tleemsg(owner);
+             return new Tpostil(host, *viewer, owner);
+         }},
         {internet,
          "SpeedButton6",
          "KorMSN",

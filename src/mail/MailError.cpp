@@ -1,0 +1,4 @@
+#include "mail/MailError.h"
+
+MailError::MailError(const QString &message) : KorError(QStringLiteral("MailError"), message)
+{}

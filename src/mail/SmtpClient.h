@@ -1,0 +1,75 @@
+#pragma once
+
+#include "mail/MailSocket.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QIODevice;
+
+// An SMTP client: EHLO (HELO when refused), STARTTLS whenever offered (implicit TLS on 465),
+// then AUTH, MAIL FROM, one RCPT TO per address, DATA with dot stuffing, QUIT.
+// Every call waits through MailSocket and throws MailError with the server's reply text.
+class SmtpClient : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Authentication {
+        Default,    // AUTH LOGIN when a user name is set and the server offers LOGIN
+        SimpleLogin // the best of PLAIN and LOGIN the server offers
+    };
+
+    struct Account
+    {
+        QString host;
+        quint16 port = 25;
+        QString user;
+        QString password;
+        Authentication authentication = Authentication::Default;
+    };
+
+    explicit SmtpClient(QObject *parent = nullptr);
+
+    /// Connects, reads the greeting, says EHLO and switches to TLS when the server offers it.
+    void connectToServer(const Account &account);
+    bool isConnected() const { return m_socket.isOpen(); }
+    bool isEncrypted() const { return m_socket.isEncrypted(); }
+    /// The AUTH mechanisms the server offers on the current connection.
+    const QStringList &mechanisms() const { return m_mechanisms; }
+
+    /// Logs in as the account asks, then sends `message` (CRLF lines, `size` bytes) to every
+    /// address of `recipients`.
+    void send(const QString &sender, const QStringList &recipients, QIODevice &message,
+              qint64 size);
+    /// QUIT and close; never throws.
+    void disconnectFromServer();
+    /// Drops the connection at once (STOP!); a send in progress fails.
+    void abort() { m_socket.abort(); }
+
+signals:
+    void status(const QString &text);
+    void disconnected();
+    void workBegin(qint64 total);
+    void work(qint64 done);
+    void workEnd();
+
+private:
+    struct Reply
+    {
+        int code = 0;
+        QStringList lines;
+        QString text() const { return lines.join(QLatin1Char('\n')); }
+    };
+
+    Reply readReply();
+    /// Sends `command` and expects one of `accepted`; throws with the server's text otherwise.
+    Reply command(const QByteArray &line, std::initializer_list<int> accepted);
+    void greet();
+    void authenticate();
+    void sendData(QIODevice &message, qint64 size);
+
+    MailSocket m_socket;
+    Account m_account;
+    QStringList m_mechanisms;
+    bool m_startTls = false;
+};
