@@ -1,5 +1,7 @@
 #include "common/KorError.h"
 
+#include "common/QuotedText.h"
+
 KorError::KorError(QString className, QString message)
     : m_className(std::move(className)), m_message(std::move(message)),
       m_what(QStringLiteral("(%1) %2").arg(m_className, m_message).toUtf8())
@@ -11,17 +13,19 @@ ConvertError::ConvertError(const QString &message)
 
 ConvertError ConvertError::notInteger(const QString &text)
 {
-    return ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return ConvertError(
+        QStringLiteral("'%1' is not a valid integer value").arg(QuotedText::excerpt(text)));
 }
 
 ConvertError ConvertError::notFloat(const QString &text)
 {
-    return ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return ConvertError(
+        QStringLiteral("'%1' is not a valid floating point value").arg(QuotedText::excerpt(text)));
 }
 
 ConvertError ConvertError::notDate(const QString &text)
 {
-    return ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return ConvertError(QStringLiteral("'%1' is not a valid date").arg(QuotedText::excerpt(text)));
 }
 
 ListError::ListError(qint64 index)

@@ -160,6 +160,33 @@ private slots:
         QCOMPARE(number, QStringLiteral("1.234,50"));
     }
 
+    void quotedValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("short") << "12a"
+                               << "'12a' is not a valid integer value";
+        QTest::newRow("long") << QString(300000, QLatin1Char('7')) + "x"
+                              << "'" + QString(40, QLatin1Char('7')) +
+                                     "' is not a valid integer value";
+        QTest::newRow("binary") << QString::fromLatin1(QByteArray("MZ\x90\x00\x03\r\n\x1b[2J", 11))
+                                << "'MZ??????[2J' is not a valid integer value";
+    }
+
+    // A bad value is quoted briefly and without control codes: a binary file picked by mistake
+    // must not fill the screen or the terminal.
+    void quotedValues()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        try {
+            LocaleText::toInt(value);
+            QFAIL("no conversion error");
+        } catch (const ConvertError &error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+
     void longTime() { QCOMPARE(LocaleText::longTime(QTime(7, 5, 3)), QStringLiteral("07:05:03")); }
 };
 
