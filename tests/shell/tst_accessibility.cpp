@@ -4,6 +4,7 @@
 #include "shell/Tinstrucciones.h"
 #include "shell/ToolTable.h"
 #include "shell/Tprincipal.h"
+#include "ToolWindowRows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -66,15 +67,7 @@ private slots:
         WindowRoles::install(); // as the suite's application object does
     }
 
-    void toolWindows_data()
-    {
-        QTest::addColumn<int>("entry");
-        const auto entries = ToolTable::entries();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].factory)
-                QTest::newRow(qPrintable(entries[i].caption)) << int(i);
-        }
-    }
+    void toolWindows_data() { addToolWindowRows(); }
 
     void toolWindows()
     {

@@ -4,6 +4,7 @@
 #include "shell/Tinstrucciones.h"
 #include "shell/ToolTable.h"
 #include "shell/Tprincipal.h"
+#include "ToolWindowRows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,15 +115,7 @@ private:
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
 
-    void toolWindows_data()
-    {
-        QTest::addColumn<int>("entry");
-        const auto entries = ToolTable::entries();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].factory)
-                QTest::newRow(qPrintable(entries[i].caption)) << int(i);
-        }
-    }
+    void toolWindows_data() { addToolWindowRows(); }
 
     void toolWindows()
     {
