@@ -1,6 +1,7 @@
 #include "app/CommandTable.h"
 
 #include "citations/CitationsCommandLine.h"
+#include "icons/IconsCommandLine.h"
 #include "splitter/SplitterCommandLine.h"
 
 #include <QCoreApplication>

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 
 #include <csignal>
@@ -32,7 +33,9 @@ int runLauncher(KorApplication &app)
     splash->showPainted();
     app.setApplicationName(QStringLiteral("Korvanix"));
     app.setDesktopFileName(QStringLiteral("korvanix"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/korvanix-48.png")));
+    // Read as PNG by name: an icon made from a file name first loads every image format plug-in
+    // to ask which one reads it.
+    app.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/korvanix-48.png"), "PNG")));
     // The launcher may hide to the tray: the program ends only through it.
     app.setQuitOnLastWindowClosed(false);
 

@@ -7,6 +7,7 @@
 #include "common/Deployment.h"
 #include "converter/Tconvertt.h"
 #include "dialup/Tonlined.h"
+#include "icons/Tkoricons.h"
 #include "invoice/Tcobrix.h"
 #include "mail/Tleemsg.h"
 #include "mail/Tpostil.h"
@@ -69,11 +70,8 @@ std::vector<ToolEntry> entries()
          opens<Tonlined>()},
         // Mail: the notice at every press; its factory makes the viewer Tleemsg first, then
         // returns the mail window Tpostil.
-        {internet,
-         "SpeedButton4",
-         "Postil",
-         "Envia y recibe e-mails de forma personalizada (POP3 y SMTP)",
-         mailNotice(),
+        {internet, "SpeedButton4", "Postil",
+         "Envia y recibe e-mails de forma personalizada (POP3 y SMTP)", mailNotice(),
          [](ToolHost &host, QWidget *owner) -> QWidget * {
              auto *viewer = new Tleemsg(owner);
              return new Tpostil(host, *viewer, owner);
@@ -139,7 +137,7 @@ std::vector<ToolEntry> entries()
          "KorICONS",
          "Extrae los iconos de cualquier archivo y los guarda",
          {},
-         {}}, // Tkoricons
+         opens<Tkoricons>()},
         {others,
          "SpeedButton22",
          "KORplitter",

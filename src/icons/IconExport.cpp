@@ -1,0 +1,54 @@
+#include "icons/IconExport.h"
+
+#include "icons/IconImage.h"
+#include "icons/IconSource.h"
+#include "icons/WholeFile.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+
+namespace IconExport {
+
+QByteArray encode(const IconImage &icon, Format format)
+{
+    if (format == Format::Icon)
+        return icon.iconFile;
+    QImage bitmap(icon.picture.size(), QImage::Format_RGB888);
+    bitmap.fill(Qt::white);
+    QPainter painter(&bitmap);
+    painter.drawImage(0, 0, icon.picture);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "bmp").write(bitmap);
+    return bytes;
+}
+
+QString extension(Format format)
+{
+    return format == Format::Icon ? QStringLiteral(".ico") : QStringLiteral(".bmp");
+}
+
+QString numberedName(const QString &prefix, int index, Format format)
+{
+    return prefix + QString::number(index) + extension(format);
+}
+
+int saveAll(const IconSource &source, const QString &prefix, Format format,
+            const std::function<bool()> &stopped)
+{
+    const int count = source.count();
+    for (int i = 0; i < count; ++i) {
+        if (stopped && stopped())
+            return i;
+        const std::optional<IconImage> icon = source.image(i);
+        if (!icon)
+            return i;
+        WholeFile::write(numberedName(prefix, i, format), encode(*icon, format));
+    }
+    return count;
+}
+
+} // namespace IconExport

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The icon extractor's messages, shared by its window and its command line.
+namespace IconTexts {
+
+/// "Encontrados N Icono(s)", the count shown after opening a file.
+QString found(int count);
+/// "Found N icon(s)", the count shown when saving every icon.
+QString foundWhenSaving(int count);
+QString noIcons();
+/// Shown when the first icon of a newly opened file cannot be read.
+QString openError();
+/// Shown when an icon cannot be read or saved.
+QString error();
+QString savingAll();
+/// "Todos los iconos guardados en: " + prefix + "###" + extension.
+QString allSaved(const QString &prefix, const QString &extension);
+
+} // namespace IconTexts

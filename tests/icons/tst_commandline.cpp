@@ -1,0 +1,189 @@
+#include "icons/IconsCommandLine.h"
+
+#include "TestIcons.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <unistd.h>
+
+using TestIcons::Group;
+using TestIcons::Image;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString output;
+    QString errors;
+};
+
+QString readAll(QTemporaryFile &file)
+{
+    file.seek(0);
+    return QString::fromUtf8(file.readAll());
+}
+
+// Runs the command with stdout and stderr captured.
+Run run(const QStringList &arguments)
+{
+    Run result;
+    QTemporaryFile out;
+    QTemporaryFile err;
+    if (!out.open() || !err.open())
+        return result;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    ::dup2(err.handle(), STDERR_FILENO);
+    result.status = runIconsCommand(arguments);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedOut);
+    ::close(savedErr);
+    result.output = readAll(out);
+    result.errors = readAll(err);
+    return result;
+}
+
+QList<Group> groups(int count)
+{
+    QList<Group> list;
+    for (int i = 0; i < count; ++i)
+        list.append(Group{{Image{32, 32, 32, false, i}}, {}, quint16(i + 1)});
+    return list;
+}
+
+} // namespace
+
+class TestIconsCommandLine : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(TestIcons::save(path("tres.dll"), TestIcons::program(groups(3)).bytes));
+        QVERIFY(TestIcons::save(
+            path("uno.ico"),
+            TestIcons::iconFile({Image{16, 16, 8, false, 1}, Image{32, 32, 32, false, 2}})));
+        QVERIFY(TestIcons::save(path("texto.txt"), "nada"));
+        QDir().mkpath(path("out"));
+    }
+
+    void wrongUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no file") << QStringList{"icons"};
+        QTest::newRow("two files") << QStringList{"icons", "a", "b"};
+        QTest::newRow("--to without prefix") << QStringList{"icons", "a", "--to"};
+        QTest::newRow("--bmp without --to") << QStringList{"icons", "a", "--bmp"};
+        QTest::newRow("unknown option") << QStringList{"icons", "a", "--all"};
+        QTest::newRow("another verb") << QStringList{"split", "a"};
+    }
+
+    void wrongUsage()
+    {
+        QFETCH(QStringList, arguments);
+        const Run result = run(arguments);
+        QCOMPARE(result.status, 2);
+        QCOMPARE(result.output, QString());
+        QCOMPARE(result.errors, QString()); // the command table prints the usage
+    }
+
+    void count_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("errors");
+        QTest::newRow("library") << "tres.dll" << 0 << "Encontrados 3 Icono(s)\n"
+                                 << "";
+        QTest::newRow("icon file") << "uno.ico" << 0 << "Encontrados 1 Icono(s)\n"
+                                   << "";
+        QTest::newRow("no icons") << "texto.txt" << 1 << ""
+                                  << "El archivo seleccionado no contiene iconos\n";
+        QTest::newRow("folder") << "out" << 1 << ""
+                                << "El archivo seleccionado no contiene iconos\n";
+        QTest::newRow("missing") << "no-existe" << 1 << ""
+                                 << "Error: (InOutError) File not found\n";
+    }
+
+    void count()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QFETCH(QString, errors);
+        const Run result = run({"icons", path(file)});
+        QCOMPARE(result.errors, errors);
+        QCOMPARE(result.output, output);
+        QCOMPARE(result.status, status);
+    }
+
+    void saveAll_data()
+    {
+        QTest::addColumn<bool>("bitmap");
+        QTest::newRow("icons") << false;
+        QTest::newRow("bitmaps") << true;
+    }
+
+    void saveAll()
+    {
+        QFETCH(bool, bitmap);
+        const QString extension = bitmap ? ".bmp" : ".ico";
+        const QString prefix = path("out/grupo");
+        QStringList arguments{"icons", path("tres.dll"), "--to", prefix};
+        if (bitmap)
+            arguments << "--bmp";
+        const Run result = run(arguments);
+        QCOMPARE(result.errors,
+                 "Todos los iconos guardados en: " + prefix + "###" + extension + "\n");
+        QCOMPARE(result.output, QString("Encontrados 3 Icono(s)\n"));
+        QCOMPARE(result.status, 0);
+        for (int i = 0; i < 3; ++i) {
+            const QImage saved = QImageReader(prefix + QString::number(i) + extension).read();
+            QCOMPARE(saved.size(), QSize(32, 32));
+            if (!bitmap)
+                QVERIFY(
+                    TestIcons::samePicture(saved, TestIcons::picture(Image{32, 32, 32, false, i})));
+        }
+        QVERIFY(!QFile::exists(prefix + "3" + extension));
+    }
+
+    void saveFailures()
+    {
+        Run result = run({"icons", path("tres.dll"), "--to", path("falta/ico")});
+        QCOMPARE(result.errors, "No existe la carpeta: " + path("falta") + "\n");
+        QCOMPARE(result.status, 1);
+
+        // The second icon cannot be read: the first is saved, then the error.
+        QList<Group> broken = groups(3);
+        broken[1].images = {Image{32, 32, 24, false, 9}};
+        QByteArray bytes = TestIcons::program(broken).bytes;
+        const qsizetype at = bytes.indexOf(TestIcons::imageData(broken[1].images.first()));
+        bytes[at + 14] = 3; // no such colour depth
+        QVERIFY(TestIcons::save(path("roto.exe"), bytes));
+        QDir().mkpath(path("rotos"));
+        result = run({"icons", path("roto.exe"), "--to", path("rotos/i")});
+        QCOMPARE(result.errors, QString("Error\n"));
+        QCOMPARE(result.status, 1);
+        QCOMPARE(QDir(path("rotos")).entryList(QDir::Files), QStringList{"i0.ico"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIconsCommandLine)
+#include "tst_commandline.moc"

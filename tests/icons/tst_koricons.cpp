@@ -1,0 +1,258 @@
+#include "icons/Tkoricons.h"
+
+#include "FakeToolHost.h"
+#include "ScriptedPrompter.h"
+#include "TestIcons.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestIcons::Group;
+using TestIcons::Image;
+
+namespace {
+
+Image picture(int seed)
+{
+    return Image{32, 32, 32, false, seed};
+}
+
+QList<Group> groups(int count)
+{
+    QList<Group> list;
+    for (int i = 0; i < count; ++i)
+        list.append(Group{{Image{16, 16, 8, false, 50 + i}, picture(i)}, {}, quint16(i + 1)});
+    return list;
+}
+
+} // namespace
+
+class TestKoricons : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    FakeToolHost m_host;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    template <typename T> static T *child(QWidget &window, const char *name)
+    {
+        T *control = window.findChild<T *>(QLatin1String(name));
+        if (!control)
+            qFatal("no control %s", name);
+        return control;
+    }
+
+    static QStringList captions(QWidget &window)
+    {
+        QStringList items;
+        auto *list = child<QListWidget>(window, "IconList");
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i)->text());
+        return items;
+    }
+
+    static void open(QWidget &window, ScriptedPrompter &prompter, const QString &file)
+    {
+        prompter.fileAnswers.enqueue(file);
+        child<QPushButton>(window, "SpeedButton1")->click();
+    }
+
+    static void trigger(QWidget &window, const char *action)
+    {
+        QAction *command = window.findChild<QAction *>(QLatin1String(action));
+        QVERIFY(command);
+        command->trigger();
+    }
+
+    static QImage saved(const QString &file, const char *format)
+    {
+        QImageReader reader(file, format);
+        return reader.read();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(TestIcons::save(path("uno.exe"), TestIcons::program(groups(1)).bytes));
+        QVERIFY(TestIcons::save(path("tres.dll"),
+                                TestIcons::program(groups(3), TestIcons::Machine::Pe64).bytes));
+        QVERIFY(TestIcons::save(path("texto.txt"), "nada"));
+        QList<Group> broken = groups(2);
+        broken[0].images = {Image{32, 32, 24, false, 9}};
+        QByteArray bytes = TestIcons::program(broken).bytes;
+        bytes[bytes.indexOf(TestIcons::imageData(broken[0].images.first())) + 14] = 3;
+        QVERIFY(TestIcons::save(path("roto.exe"), bytes));
+    }
+
+    void initialState()
+    {
+        Tkoricons window(m_host);
+        QCOMPARE(window.windowTitle(), QString("KorICONS 1.2"));
+        QCOMPARE(child<QLabel>(window, "lblnIcons")->text(), QString("Iconos encontrados: ¿?"));
+        QCOMPARE(child<QLabel>(window, "ande")->text(), QString("Ruta: ¿?"));
+        QCOMPARE(child<QProgressBar>(window, "lleva")->value(), 0);
+        QCOMPARE(captions(window), QStringList());
+        QVERIFY(!child<QWidget>(window, "Panel1")->isVisibleTo(&window));
+    }
+
+    void opening_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("one icon") << "uno.exe" << QStringList{"0"} << 1;
+        QTest::newRow("three icons") << "tres.dll" << QStringList{"0", "1", "2"} << 2;
+    }
+
+    void opening()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, items);
+        QFETCH(int, maximum);
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        open(window, prompter, path(file));
+        QCOMPARE(prompter.messages, QStringList());
+        QCOMPARE(child<QLabel>(window, "ande")->text(), path(file));
+        QCOMPARE(child<QLabel>(window, "lblnIcons")->text(),
+                 QString("Encontrados %1 Icono(s)").arg(items.size()));
+        QCOMPARE(captions(window), items);
+        auto *lleva = child<QProgressBar>(window, "lleva");
+        QCOMPARE(lleva->maximum(), maximum);
+        QCOMPARE(lleva->value(), items.size() - 1);
+        auto *list = child<QListWidget>(window, "IconList");
+        QCOMPARE(list->iconSize(), QSize(32, 32));
+        QVERIFY(!list->item(0)->icon().isNull());
+    }
+
+    // A file without icons leaves the list as it was; a cancelled dialog lists the last file.
+    void noIconsAndCancel()
+    {
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        open(window, prompter, path("tres.dll"));
+        open(window, prompter, path("texto.txt"));
+        QCOMPARE(prompter.messages, QStringList{"El archivo seleccionado no contiene iconos"});
+        QCOMPARE(captions(window), (QStringList{"0", "1", "2"}));
+        QCOMPARE(child<QLabel>(window, "lblnIcons")->text(), QString("Encontrados 3 Icono(s)"));
+
+        open(window, prompter, path("uno.exe"));
+        QCOMPARE(captions(window), QStringList{"0"});
+        QVERIFY(TestIcons::save(path("uno.exe"), TestIcons::program(groups(2)).bytes));
+        open(window, prompter, QString()); // cancelled
+        QCOMPARE(captions(window), (QStringList{"0", "1"}));
+        QVERIFY(TestIcons::save(path("uno.exe"), TestIcons::program(groups(1)).bytes));
+    }
+
+    // The first icon cannot be read: the message, and the list still shows every icon.
+    void brokenFirstIcon()
+    {
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        open(window, prompter, path("roto.exe"));
+        QCOMPARE(prompter.messages, QStringList{"ERROR!!!"});
+        QCOMPARE(captions(window), (QStringList{"0", "1"}));
+        auto *list = child<QListWidget>(window, "IconList");
+        list->setCurrentRow(0);
+        QCOMPARE(prompter.messages, (QStringList{"ERROR!!!", "Error"}));
+    }
+
+    // A double click before any command saves the clicked icon in icon format; the menu commands
+    // save as an icon or a bitmap.
+    void savingOne()
+    {
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        open(window, prompter, path("tres.dll"));
+        auto *list = child<QListWidget>(window, "IconList");
+        const QPoint second = list->visualItemRect(list->item(1)).center();
+        prompter.fileAnswers.enqueue(path("doble"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+        QImageReader doubleClicked(path("doble"), "ico");
+        QCOMPARE(doubleClicked.imageCount(), 1);
+        QVERIFY(TestIcons::samePicture(doubleClicked.read(), TestIcons::picture(picture(1))));
+
+        list->setCurrentRow(2);
+        prompter.fileAnswers.enqueue(path("tercero.bmp"));
+        trigger(window, "GuardarcomoBMP1");
+        const QImage bitmap = saved(path("tercero.bmp"), "bmp");
+        QCOMPARE(bitmap.size(), QSize(32, 32));
+        QVERIFY(!bitmap.hasAlphaChannel());
+
+        // The mode stays until the next command: a double click now saves a bitmap too.
+        prompter.fileAnswers.enqueue(path("otro"));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+        QVERIFY(!saved(path("otro"), "bmp").isNull());
+
+        list->setCurrentRow(0);
+        prompter.fileAnswers.enqueue(path("primero.ico"));
+        trigger(window, "Guardarikono1");
+        QVERIFY(TestIcons::samePicture(saved(path("primero.ico"), "ico"),
+                                       TestIcons::picture(picture(0))));
+
+        // A cancelled dialog saves nothing.
+        trigger(window, "Guardarikono1");
+        QCOMPARE(prompter.messages, QStringList());
+    }
+
+    void savingAll()
+    {
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        open(window, prompter, path("tres.dll"));
+        QDir().mkpath(path("todos"));
+        const QString prefix = path("todos/ico");
+        prompter.fileAnswers.enqueue(prefix);
+        trigger(window, "GuardarTODOSlosiconosenunacarpeta1");
+        QCOMPARE(child<QLabel>(window, "lblnIcons")->text(), QString("Found 3 icon(s)"));
+        QCOMPARE(prompter.messages,
+                 (QStringList{"Se van a guardar todos los iconos en la carpeta especificada, el "
+                              "proceso puede llevar algun tiempo, por favor, espere.",
+                              "Todos los iconos guardados en: " + prefix + "###.ico"}));
+        QCOMPARE(QDir(path("todos")).entryList(QDir::Files),
+                 (QStringList{"ico0.ico", "ico1.ico", "ico2.ico"}));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(TestIcons::samePicture(saved(prefix + QString::number(i) + ".ico", "ico"),
+                                           TestIcons::picture(picture(i))));
+
+        // Cancelling the dialog stops before anything is written.
+        prompter.messages.clear();
+        trigger(window, "GuardarTODOSlosiconosenunacarpeta1");
+        QCOMPARE(prompter.messages, QStringList());
+    }
+
+    // An icon that cannot be read ends the saving with "Error" and no claim of success; with no
+    // file opened there is nothing to save.
+    void savingAllFails()
+    {
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        trigger(window, "GuardarTODOSlosiconosenunacarpeta1");
+        QCOMPARE(child<QLabel>(window, "lblnIcons")->text(), QString("Found 0 icon(s)"));
+        QCOMPARE(prompter.messages, QStringList{"El archivo seleccionado no contiene iconos"});
+
+        open(window, prompter, path("roto.exe"));
+        prompter.messages.clear();
+        QDir().mkpath(path("rotos"));
+        prompter.fileAnswers.enqueue(path("rotos/r"));
+        trigger(window, "GuardarTODOSlosiconosenunacarpeta1");
+        QCOMPARE(prompter.messages.size(), 2);
+        QCOMPARE(prompter.messages.last(), QString("Error"));
+        QCOMPARE(QDir(path("rotos")).entryList(QDir::Files), QStringList());
+    }
+};
+
+QTEST_MAIN(TestKoricons)
+#include "tst_koricons.moc"
