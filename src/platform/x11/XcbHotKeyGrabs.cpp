@@ -20,6 +20,10 @@ XcbHotKeyGrabs::XcbHotKeyGrabs(XcbSession &session)
 
 XcbHotKeyGrabs::~XcbHotKeyGrabs()
 {
+    // At the end of the program Qt has closed its X connection before the application's
+    // children go, and the server dropped the grabs with it.
+    if (QCoreApplication::closingDown())
+        return;
     if (auto *application = QCoreApplication::instance())
         application->removeNativeEventFilter(this);
     for (const Grab &grab : std::as_const(m_grabs))
