@@ -28,6 +28,9 @@ const std::vector<Command> &commands()
          runSplitterCommand},
         {QStringLiteral("join"), QStringLiteral("INDICE.kvt [--to CARPETA] [--delete] [--yes]"),
          runSplitterCommand},
+        {QStringLiteral("citations"), QStringLiteral("[ARCHIVO]"), runCitationsCommand},
+        {QStringLiteral("icons"), QStringLiteral("ARCHIVO [--to PREFIJO [--bmp]]"),
+         runIconsCommand},
     };
     return table;
 }
