@@ -1,15 +1,21 @@
-// chat-fanout: N participants on our chat server and on ngircd (one channel), the same paced
-// lines sent by a few of them, send-to-receipt latency at every other participant.
-//   chat-fanout [--sizes 50,200,500] [--lines 200] [--interval 20]
-// Everything runs on loopback; both servers are started privately and stopped by their PID.
-#include "FanoutRun.h"
+// chat-fanout: N participants on our chat server and on ngircd (one channel), measured the same
+// way in one run: the host's CPU for the joins, paced lines from a few senders (send-to-receipt
+// latency of every line at every other participant), a burst of lines from one sender, and our
+// host's memory before and after it drops peers that never read. Every byte of every line is
+// checked at every receiver.
+//   chat-fanout [--quick] [--sizes 50,200,500] [--lines 200] [--interval 20] [--repeat 3]
+//               [--burst 2000] [--burst-sizes 500] [--register 1000] [--nonreaders 1000]
+// Everything runs on loopback; both servers are started privately for each run and stopped by
+// their PID.
+#include "Fanout.h"
+#include "NonReaders.h"
 
 #include "chat/ChatServer.h"
 #include "common/KorError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -18,8 +24,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+
+#include <sys/resource.h>
 
 namespace {
+
+using Wire = Fanout::Wire;
 
 int serve(quint16 port)
 {
@@ -57,35 +69,52 @@ bool accepting(quint16 port)
     return up;
 }
 
-// A server process of ours or ngircd's, ended by its PID when the run is over.
+// A fresh server of ours or ngircd's for one run, ended by its PID when the run is over.
 class ServerProcess
 {
 public:
-    /// Our server on a free pair of ports; returns the main port, 0 when it cannot start.
-    quint16 startOurs()
+    ServerProcess(Wire wire, const QString &ngircd) : m_wire(wire)
     {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const quint16 port = freePort();
-            m_process.setProgram(QCoreApplication::applicationFilePath());
-            m_process.setArguments({QStringLiteral("--serve"), QString::number(port)});
-            m_process.start();
-            QByteArray output;
-            if (m_process.waitForStarted() &&
-                waitUntil(
-                    [&] {
-                        output += m_process.readAllStandardOutput();
-                        return output.contains("ready") ||
-                               m_process.state() == QProcess::NotRunning;
-                    },
-                    10000) &&
-                output.contains("ready"))
-                return port;
-            m_process.kill();
-            m_process.waitForFinished(3000);
+        for (int attempt = 0; attempt < 10 && port == 0; ++attempt) {
+            const quint16 candidate = freePort();
+            if (wire == Wire::Ours ? startOurs(candidate) : startIrc(candidate, ngircd))
+                port = candidate;
+            else
+                end();
         }
-        return 0;
     }
-    bool startIrc(quint16 port, const QString &program)
+    ~ServerProcess() { end(); }
+    int pid() const { return int(m_process.processId()); }
+    /// The reference server's last words, for a failed run.
+    std::string logTail() const
+    {
+        QFile log(m_dir.filePath(QStringLiteral("ngircd.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        return lines.mid(std::max<qsizetype>(0, lines.size() - 12)).join('\n').toStdString();
+    }
+
+    quint16 port = 0;
+
+private:
+    bool startOurs(quint16 candidate)
+    {
+        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setArguments({QStringLiteral("--serve"), QString::number(candidate)});
+        m_process.start();
+        QByteArray output;
+        for (int i = 0; i < 100 && m_process.waitForStarted(); ++i) {
+            m_process.waitForReadyRead(100);
+            output += m_process.readAllStandardOutput();
+            if (output.contains("ready"))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+        }
+        return false;
+    }
+    bool startIrc(quint16 candidate, const QString &program)
     {
         const QString conf = m_dir.filePath(QStringLiteral("ngircd.conf"));
         QFile file(conf);
@@ -96,18 +125,26 @@ public:
                                   "[Limits]\nMaxConnections = 0\nMaxConnectionsIP = 0\n"
                                   "MaxJoins = 0\nPingTimeout = 600\nPongTimeout = 600\n"
                                   "[Options]\nDNS = no\nIdent = no\nPAM = no\n"
+                                  "[Operator]\nName = bench\nPassword = bench\n"
                                   "[Channel]\nName = #bench\nModes = n\n")
-                       .arg(port)
+                       .arg(candidate)
                        .toUtf8());
         file.close();
         m_process.setProgram(program);
         m_process.setArguments({QStringLiteral("-n"), QStringLiteral("-f"), conf});
         m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("ngircd.log")));
         m_process.start();
-        return m_process.waitForStarted() && waitUntil([&] { return accepting(port); }, 10000);
+        if (!m_process.waitForStarted())
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            if (accepting(candidate))
+                return true;
+            m_process.waitForFinished(100);
+        }
+        return false;
     }
-    qint64 pid() const { return m_process.processId(); }
-    ~ServerProcess()
+    void end()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.terminate();
@@ -117,63 +154,68 @@ public:
         }
     }
 
-private:
+    Wire m_wire;
     QTemporaryDir m_dir;
     QProcess m_process;
 };
 
-void printRow(const char *server, int n, const FanoutRun::Result &r)
+const char *nameOf(Wire wire)
 {
-    std::printf("%-7s %5d %10.3f %10.3f %12.0f %12.1f %12.0f  %s\n", server, n, r.p50Ms, r.p99Ms,
-                r.linesPerSecond, r.kbPerParticipant, r.serverCpuUsPerLine,
-                r.ok ? "" : qPrintable(r.error));
+    return wire == Wire::Ours ? "ours" : "ngircd";
 }
 
-FanoutRun::Result runOurs(int n, int lines, int interval)
+double median(std::vector<double> values)
 {
-    ServerProcess server;
-    const quint16 port = server.startOurs();
-    if (port == 0) {
-        FanoutRun::Result failed;
-        failed.error = QStringLiteral("our server did not start");
-        return failed;
-    }
-    return FanoutRun(FanoutRun::Wire::Ours, port, server.pid(), n, lines, interval).run();
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-FanoutRun::Result runIrc(int n, int lines, int interval, const QString &ngircd)
+// Runs `body` on a fresh server of each kind, `repeat` times, the order alternating, so that a
+// busy moment of the machine and the state of the machine before a run hit both alike.
+template <typename Result>
+void alternate(int repeat, const QString &ngircd,
+               const std::function<Result(Wire, const ServerProcess &)> &body,
+               std::vector<Result> &ours, std::vector<Result> &irc, bool &allOk)
 {
-    const quint16 port = freePort();
-    ServerProcess server;
-    if (!server.startIrc(port, ngircd)) {
-        FanoutRun::Result failed;
-        failed.error = QStringLiteral("ngircd did not start");
-        return failed;
+    for (int r = 0; r < repeat; ++r) {
+        for (const Wire wire :
+             r % 2 == 0 ? std::vector{Wire::Ours, Wire::Irc} : std::vector{Wire::Irc, Wire::Ours}) {
+            ServerProcess server(wire, ngircd);
+            Result result;
+            if (server.port == 0)
+                result.error = std::string(nameOf(wire)) + " did not start";
+            else
+                result = body(wire, server);
+            if (!result.ok) {
+                std::printf("  %s: FAILED: %s\n", nameOf(wire), result.error.c_str());
+                if (wire == Wire::Irc)
+                    std::printf("%s\n", server.logTail().c_str());
+                allOk = false;
+            }
+            (wire == Wire::Ours ? ours : irc).push_back(result);
+        }
     }
-    return FanoutRun(FanoutRun::Wire::Irc, port, server.pid(), n, lines, interval).run();
 }
 
-// Each figure is the median of its own column; a failed run makes the whole row failed.
-FanoutRun::Result median(QList<FanoutRun::Result> runs)
+template <typename Result, typename Field>
+double medianOf(const std::vector<Result> &runs, Field field)
 {
-    FanoutRun::Result result = runs.first();
-    for (const FanoutRun::Result &r : runs) {
-        if (!r.ok)
-            return r;
-    }
-    const auto mid = [&](auto field) {
-        QList<double> values;
-        for (const FanoutRun::Result &r : runs)
-            values.append(r.*field);
-        std::sort(values.begin(), values.end());
-        return values.at(values.size() / 2);
-    };
-    result.p50Ms = mid(&FanoutRun::Result::p50Ms);
-    result.p99Ms = mid(&FanoutRun::Result::p99Ms);
-    result.linesPerSecond = mid(&FanoutRun::Result::linesPerSecond);
-    result.kbPerParticipant = mid(&FanoutRun::Result::kbPerParticipant);
-    result.serverCpuUsPerLine = mid(&FanoutRun::Result::serverCpuUsPerLine);
-    return result;
+    std::vector<double> values;
+    for (const Result &r : runs)
+        values.push_back(double(r.*field));
+    return median(values);
+}
+
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+const char *verdict(bool measured, bool met)
+{
+    return !measured ? "not measured" : met ? "met" : "NOT met";
 }
 
 } // namespace
@@ -184,15 +226,48 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption serveOption("serve", "Run our chat server on PORT.", "port");
-    const QCommandLineOption sizesOption("sizes", "Participant counts.", "list", "50,200,500");
-    const QCommandLineOption linesOption("lines", "Lines sent per run.", "count", "200");
-    const QCommandLineOption intervalOption("interval", "Milliseconds between lines.", "ms", "20");
-    const QCommandLineOption repeatOption("repeat", "Runs per server and size (medians shown).",
-                                          "count", "3");
-    parser.addOptions({serveOption, sizesOption, linesOption, intervalOption, repeatOption});
+    const QCommandLineOption quickOption("quick", "Small sizes, correctness only.");
+    const QCommandLineOption sizesOption("sizes", "Participant counts, paced.", "list");
+    const QCommandLineOption linesOption("lines", "Paced lines per run.", "count");
+    const QCommandLineOption intervalOption("interval", "Milliseconds between lines.", "ms");
+    const QCommandLineOption repeatOption("repeat", "Runs per server and size.", "count");
+    const QCommandLineOption burstOption("burst", "Lines in a burst.", "count");
+    const QCommandLineOption burstSizesOption("burst-sizes", "Participant counts, burst.", "list");
+    const QCommandLineOption registerOption("register", "Participants that join.", "count");
+    const QCommandLineOption nonReadersOption("nonreaders", "Peers that never read.", "count");
+    parser.addOptions({serveOption, quickOption, sizesOption, linesOption, intervalOption,
+                       repeatOption, burstOption, burstSizesOption, registerOption,
+                       nonReadersOption});
     parser.process(app);
     if (parser.isSet(serveOption))
         return serve(quint16(parser.value(serveOption).toUInt()));
+
+    // A thousand participants hold two thousand sockets here.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const bool quick = parser.isSet(quickOption);
+    const auto value = [&](const QCommandLineOption &option, const QString &full,
+                           const QString &small) {
+        return parser.isSet(option) ? parser.value(option) : quick ? small : full;
+    };
+    const auto numbers = [](const QString &list) {
+        std::vector<int> values;
+        for (const QString &item : list.split(','))
+            values.push_back(item.toInt());
+        return values;
+    };
+    const std::vector<int> sizes = numbers(value(sizesOption, "50,200,500", "20"));
+    const std::vector<int> burstSizes = numbers(value(burstSizesOption, "500", "20"));
+    const int lines = value(linesOption, "200", "20").toInt();
+    const int interval = value(intervalOption, "20", "5").toInt();
+    const int repeat = std::max(1, value(repeatOption, "3", "1").toInt());
+    const int burst = value(burstOption, "2000", "200").toInt();
+    const int joiners = value(registerOption, "1000", "60").toInt();
+    const int nonReaders = value(nonReadersOption, "1000", "40").toInt();
+    constexpr int waves = 4;
 
     const QString ngircd =
         QStandardPaths::findExecutable("ngircd", {"/usr/sbin", "/usr/local/sbin", "/usr/bin"});
@@ -200,62 +275,152 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ngircd not found (Debian package ngircd)\n");
         return 1;
     }
-    const int lines = parser.value(linesOption).toInt();
-    const int interval = parser.value(intervalOption).toInt();
-    const int repeat = std::max(1, parser.value(repeatOption).toInt());
+    bool allOk = true;
+    std::printf("%s; %d-byte lines; medians of %d runs per server, order alternating\n",
+                quick ? "quick run: correctness only" : "full run", Fanout::lineBytes, repeat);
 
-    std::printf("%d lines, one every %d ms, sent in turn by up to 10 participants; median of %d "
-                "runs\n",
-                lines, interval, repeat);
-    std::printf("%-7s %5s %10s %10s %12s %12s %12s\n", "server", "N", "p50 ms", "p99 ms", "lines/s",
-                "KB/particip", "cpu us/line");
-    struct Pair
+    // Joins: the host's CPU for everybody, and per join in each of four waves.
+    std::printf("\n%d participants join in %d waves (host CPU)\n", joiners, waves);
+    std::printf("%-7s %12s %40s %12s\n", "server", "total ms", "us per join, wave by wave",
+                "KB/particip");
+    std::vector<Fanout::Join> joinOurs, joinIrc;
+    alternate<Fanout::Join>(
+        repeat, ngircd,
+        [&](Wire wire, const ServerProcess &server) {
+            return Fanout(wire, server.port, server.pid(), joiners, 1).join(waves);
+        },
+        joinOurs, joinIrc, allOk);
+    for (const auto *runs : {&joinOurs, &joinIrc}) {
+        QString perWave;
+        for (int w = 0; w < waves; ++w) {
+            std::vector<double> values;
+            for (const Fanout::Join &j : *runs)
+                values.push_back(j.cpuUsPerJoin.size() > size_t(w) ? j.cpuUsPerJoin[size_t(w)] : 0);
+            perWave += QString::asprintf(" %9.1f", median(values));
+        }
+        std::printf("%-7s %12.1f %40s %12.1f\n", runs == &joinOurs ? "ours" : "ngircd",
+                    medianOf(*runs, &Fanout::Join::cpuMs), qPrintable(perWave),
+                    medianOf(*runs, &Fanout::Join::kbPerParticipant));
+    }
+
+    // Paced lines.
+    std::printf("\n%d lines, one every %d ms, sent in turn by up to 10 participants\n", lines,
+                interval);
+    std::printf("%-7s %5s %10s %10s %12s %12s %14s\n", "server", "N", "p50 ms", "p99 ms", "cpu ms",
+                "bytes each", "fewest bytes");
+    struct Paced
     {
         int n;
-        FanoutRun::Result ours;
-        FanoutRun::Result irc;
+        double oursP99, ircP99;
+        bool ok;
     };
-    QList<Pair> pairs;
-    bool allOk = true;
-    for (const QString &size : parser.value(sizesOption).split(',')) {
-        const int n = size.toInt();
-        QList<FanoutRun::Result> ours;
-        QList<FanoutRun::Result> irc;
-        // Alternating runs, so that a busy moment of the machine hits both servers alike.
-        for (int r = 0; r < repeat; ++r) {
-            ours.append(runOurs(n, lines, interval));
-            irc.append(runIrc(n, lines, interval, ngircd));
+    std::vector<Paced> paced;
+    for (const int n : sizes) {
+        std::vector<Fanout::Delivery> ours, irc;
+        bool ok = true;
+        alternate<Fanout::Delivery>(
+            repeat, ngircd,
+            [&](Wire wire, const ServerProcess &server) {
+                Fanout fanout(wire, server.port, server.pid(), n, std::max(1, std::min(10, n / 5)));
+                const Fanout::Join joined = fanout.join(waves);
+                if (!joined.ok) {
+                    Fanout::Delivery failed;
+                    failed.error = joined.error;
+                    return failed;
+                }
+                return fanout.paced(lines, interval);
+            },
+            ours, irc, ok);
+        allOk = allOk && ok;
+        for (const auto *runs : {&ours, &irc}) {
+            std::printf("%-7s %5d %10.3f %10.3f %12.1f %12lld %14lld\n",
+                        runs == &ours ? "ours" : "ngircd", n,
+                        medianOf(*runs, &Fanout::Delivery::p50Ms),
+                        medianOf(*runs, &Fanout::Delivery::p99Ms),
+                        medianOf(*runs, &Fanout::Delivery::cpuMs),
+                        (long long)medianOf(*runs, &Fanout::Delivery::bytesEach),
+                        (long long)medianOf(*runs, &Fanout::Delivery::fewestBytes));
         }
-        Pair pair{n, median(ours), median(irc)};
-        printRow("ours", n, pair.ours);
-        printRow("ngircd", n, pair.irc);
+        paced.push_back({n, medianOf(ours, &Fanout::Delivery::p99Ms),
+                         medianOf(irc, &Fanout::Delivery::p99Ms), ok});
         std::fflush(stdout);
-        allOk = allOk && pair.ours.ok && pair.irc.ok;
-        pairs.append(pair);
     }
 
-    std::printf("\nratios ours / ngircd (below 1 means ours is faster or smaller)\n");
-    std::printf("%5s %10s %10s %12s %12s %12s\n", "N", "p50", "p99", "lines/s", "KB/particip",
-                "cpu/line");
-    for (const Pair &p : pairs) {
-        const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-        std::printf("%5d %10.2f %10.2f %12.2f %12.2f %12.2f\n", p.n,
-                    ratio(p.ours.p50Ms, p.irc.p50Ms), ratio(p.ours.p99Ms, p.irc.p99Ms),
-                    ratio(p.ours.linesPerSecond, p.irc.linesPerSecond),
-                    ratio(p.ours.kbPerParticipant, p.irc.kbPerParticipant),
-                    ratio(p.ours.serverCpuUsPerLine, p.irc.serverCpuUsPerLine));
+    // Bursts.
+    std::printf("\n%d lines written at once by one participant\n", burst);
+    std::printf("%-7s %5s %12s %12s %14s %12s\n", "server", "N", "seconds", "cpu ms", "bytes each",
+                "fewest bytes");
+    struct Burst
+    {
+        int n;
+        double ours, irc;
+        bool ok;
+    };
+    std::vector<Burst> bursts;
+    for (const int n : burstSizes) {
+        std::vector<Fanout::Delivery> ours, irc;
+        bool ok = true;
+        alternate<Fanout::Delivery>(
+            repeat, ngircd,
+            [&](Wire wire, const ServerProcess &server) {
+                Fanout fanout(wire, server.port, server.pid(), n, 1);
+                const Fanout::Join joined = fanout.join(waves);
+                if (!joined.ok) {
+                    Fanout::Delivery failed;
+                    failed.error = joined.error;
+                    return failed;
+                }
+                return fanout.burst(burst);
+            },
+            ours, irc, ok);
+        allOk = allOk && ok;
+        for (const auto *runs : {&ours, &irc}) {
+            std::printf("%-7s %5d %12.3f %12.1f %14lld %12lld\n", runs == &ours ? "ours" : "ngircd",
+                        n, medianOf(*runs, &Fanout::Delivery::seconds),
+                        medianOf(*runs, &Fanout::Delivery::cpuMs),
+                        (long long)medianOf(*runs, &Fanout::Delivery::bytesEach),
+                        (long long)medianOf(*runs, &Fanout::Delivery::fewestBytes));
+        }
+        bursts.push_back({n, medianOf(ours, &Fanout::Delivery::seconds),
+                          medianOf(irc, &Fanout::Delivery::seconds), ok});
+        std::fflush(stdout);
     }
-    const Pair &largest = pairs.constLast();
-    const bool measured = largest.ours.ok && largest.irc.ok;
-    std::printf("\ngoal at N=%d: p99 ours %.3f ms <= ngircd %.3f ms: %s; memory %.1f KB < 64 KB "
-                "per participant: %s\n",
-                largest.n, largest.ours.p99Ms, largest.irc.p99Ms,
-                !measured                                 ? "not measured"
-                : largest.ours.p99Ms <= largest.irc.p99Ms ? "met"
-                                                          : "NOT met",
-                largest.ours.kbPerParticipant,
-                !measured                            ? "not measured"
-                : largest.ours.kbPerParticipant < 64 ? "met"
-                                                     : "NOT met");
+
+    // Peers that never read (ours only: the reference has its own send-queue limit).
+    std::printf("\n%d registered peers that never read, one participant sending %d-byte lines\n",
+                nonReaders, 4000);
+    NonReaderDrop drop;
+    {
+        ServerProcess server(Wire::Ours, ngircd);
+        if (server.port == 0)
+            drop.error = "ours did not start";
+        else
+            drop = dropNonReaders(server.port, server.pid(), nonReaders);
+    }
+    if (drop.ok)
+        std::printf("host resident memory: %.1f MB registered, %.1f MB at the peak, %.1f MB one "
+                    "second after the last was dropped (%.2f s after the first line)\n",
+                    drop.beforeKb / 1024.0, drop.peakKb / 1024.0, drop.afterKb / 1024.0,
+                    drop.seconds);
+    else
+        std::printf("  ours: FAILED: %s\n", drop.error.c_str());
+    allOk = allOk && drop.ok;
+
+    if (!quick) {
+        const double joinMs = medianOf(joinOurs, &Fanout::Join::cpuMs);
+        std::printf("\ngoal: %d joins under 1 s of host CPU: %.1f ms: %s\n", joiners, joinMs,
+                    verdict(!joinOurs.empty() && joinOurs.front().ok, joinMs < 1000));
+        for (const Paced &p : paced)
+            std::printf("paced N=%d: p99 ratio ours / ngircd %.2f\n", p.n,
+                        ratio(p.oursP99, p.ircP99));
+        if (!paced.empty())
+            std::printf("goal: p99 at N=%d at most ngircd's: %s\n", paced.back().n,
+                        verdict(paced.back().ok, paced.back().oursP99 <= paced.back().ircP99));
+        for (const Burst &b : bursts)
+            std::printf("goal: burst at N=%d whole, within 2x ngircd's time (ratio %.2f): %s\n",
+                        b.n, ratio(b.ours, b.irc), verdict(b.ok, b.ours <= 2 * b.irc));
+    }
+    std::printf("\n%s\n", allOk ? "every byte of every line arrived, once, at every participant"
+                                : "CORRECTNESS FAILED");
     return allOk ? 0 : 2;
 }

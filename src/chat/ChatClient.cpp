@@ -1,9 +1,12 @@
 #include "chat/ChatClient.h"
 
+#include "chat/ChatErrors.h"
 #include "chat/ChatProtocol.h"
 #include "common/Cp1252.h"
 
 #include <QHostInfo>
+
+#include <algorithm>
 
 namespace {
 constexpr int nickDelayMs = 1000;
@@ -22,8 +25,7 @@ ChatClient::ChatClient(QObject *parent) : QObject(parent)
     connect(&m_main, &QAbstractSocket::connected, this, &ChatClient::mainConnected);
     connect(&m_main, &QAbstractSocket::disconnected, this, &ChatClient::mainDisconnected);
     connect(&m_main, &QAbstractSocket::errorOccurred, this, &ChatClient::mainError);
-    connect(&m_main, &QIODevice::readyRead, this,
-            [this] { emit messageReceived(m_reader.read(readMessage(m_main))); });
+    connect(&m_main, &QIODevice::readyRead, this, &ChatClient::readMain);
 
     connect(&m_nickChannel, &QAbstractSocket::stateChanged, this,
             [this](QAbstractSocket::SocketState s) {
@@ -32,11 +34,11 @@ ChatClient::ChatClient(QObject *parent) : QObject(parent)
             });
     connect(&m_nickChannel, &QAbstractSocket::connected, &m_nickDelay, qOverload<>(&QTimer::start));
     connect(&m_nickChannel, &QIODevice::readyRead, this,
-            [this] { emit participantsReceived(readMessage(m_nickChannel)); });
+            [this] { emit participantsReceived(Cp1252::decode(m_nickChannel.readAll())); });
     connect(&m_nickChannel, &QAbstractSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError error) {
                 if (error != QAbstractSocket::RemoteHostClosedError)
-                    emit nickFailed(m_nickChannel.errorString());
+                    emit nickFailed(ChatErrors::text(error));
             });
 }
 
@@ -51,10 +53,32 @@ void ChatClient::open(const QString &host, int port, const QString &nick)
 {
     ChatProtocol::checkPort(port);
     close();
+    connectMain(host, port, nick);
+}
+
+void ChatClient::connectMain(const QString &host, int port, const QString &nick)
+{
     m_host = host;
     m_port = port;
-    m_reader.setOwnNick(nick);
+    setNick(nick);
     m_main.connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+}
+
+void ChatClient::openLocal(int port, const QString &nick)
+{
+    ChatProtocol::checkPort(port);
+    close();
+    for (QTcpSocket *socket : {&m_main, &m_nickChannel}) {
+        if (!socket->bind(QHostAddress(QHostAddress::LocalHost)))
+            throw ChatErrors::socketError(socket->error());
+    }
+    connectMain(QStringLiteral("127.0.0.1"), port, nick);
+}
+
+void ChatClient::setNick(const QString &nick)
+{
+    // The echo carries the nick as the wire does.
+    m_reader.setOwnNick(ChatProtocol::asSent(nick));
 }
 
 void ChatClient::close()
@@ -76,12 +100,12 @@ void ChatClient::send(const QString &text)
         m_main.write(Cp1252::encode(text));
 }
 
-QString ChatClient::readMessage(QTcpSocket &socket)
+void ChatClient::readMain()
 {
-    QByteArray bytes = socket.readAll();
-    if (bytes.size() > maxMessageBytes)
-        bytes.truncate(maxMessageBytes);
-    return Cp1252::decode(bytes);
+    const QByteArray bytes = m_main.readAll();
+    for (qsizetype at = 0; at < bytes.size(); at += maxMessageBytes)
+        emit messageReceived(m_reader.read(Cp1252::decode(
+            QByteArrayView(bytes).sliced(at, std::min(maxMessageBytes, bytes.size() - at)))));
 }
 
 void ChatClient::mainConnected()

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 // One participant's end of the two channels: main first, nick once main is up, the nick sent a
 // second after the nick channel is up; every main-channel message read by the reading rule.
 class ChatClient : public QObject
@@ -13,7 +15,7 @@ class ChatClient : public QObject
     Q_OBJECT
 
 public:
-    /// Longer messages from the host are cut, so a hostile host cannot flood the log.
+    /// A longer read from the host is handled as several messages of at most this size.
     static constexpr qsizetype maxMessageBytes = 65536;
 
     explicit ChatClient(QObject *parent = nullptr);
@@ -22,12 +24,20 @@ public:
     /// Connects the main channel to `host`:`port` (a name or a dotted IPv4 address); throws
     /// KorError for a port that cannot carry both channels.
     void open(const QString &host, int port, const QString &nick);
+    /// Connects to this machine's own server from ports bound at once, so that the server can
+    /// be told which connections are its host's (`localPorts`).
+    void openLocal(int port, const QString &nick);
+    /// The local ports of the main and the nick connection; 0 until they are bound.
+    std::pair<quint16, quint16> localPorts() const
+    {
+        return {m_main.localPort(), m_nickChannel.localPort()};
+    }
     /// Closes both connections; `closed` is emitted when the main one was established.
     void close();
     /// True from the main channel's connect event to its disconnect event.
     bool isConnected() const { return m_connected; }
     /// The nick sent on registration and looked for in the own echo.
-    void setNick(const QString &nick) { m_reader.setOwnNick(nick); }
+    void setNick(const QString &nick);
     /// Sends `text` on the main channel with one write.
     void send(const QString &text);
     const QString &host() const { return m_host; }
@@ -45,7 +55,7 @@ signals:
     void failed();
     void messageReceived(const ChatMessageReader::Message &message);
     void participantsReceived(const QString &text);
-    /// The nick connection failed; the text is the platform's description.
+    /// The nick connection failed; the text says why.
     void nickFailed(const QString &error);
 
 private:
@@ -54,7 +64,8 @@ private:
     void mainError(QAbstractSocket::SocketError error);
     void sendNick();
     void resolvePeer();
-    static QString readMessage(QTcpSocket &socket);
+    void connectMain(const QString &host, int port, const QString &nick);
+    void readMain();
 
     QTcpSocket m_main;
     QTcpSocket m_nickChannel;

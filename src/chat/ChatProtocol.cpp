@@ -1,5 +1,6 @@
 #include "chat/ChatProtocol.h"
 
+#include "common/Cp1252.h"
 #include "common/KorError.h"
 
 namespace ChatProtocol {
@@ -8,7 +9,7 @@ void checkPort(int port)
 {
     if (port < 1 || port > 65534)
         throw KorError(QStringLiteral("SocketError"),
-                       QStringLiteral("Port %1 out of range (1-65534)").arg(port));
+                       QStringLiteral("Puerto %1 fuera de rango (1-65534)").arg(port));
 }
 
 QString emoticonCommand(int picture)
@@ -19,6 +20,11 @@ QString emoticonCommand(int picture)
 bool isEmoticon(const QString &text)
 {
     return text.startsWith(emoticonPrefix());
+}
+
+QString asSent(const QString &text)
+{
+    return Cp1252::decode(Cp1252::encode(text));
 }
 
 QString linePrefix(const QString &nick)

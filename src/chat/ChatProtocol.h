@@ -31,6 +31,8 @@ QString emoticonCommand(int picture);
 bool isEmoticon(const QString &text);
 /// What the server relays for `text` received from a participant registered as `nick`.
 QString relayed(const QString &nick, const QString &text);
+/// `text` as the wire carries it: what Windows-1252 cannot hold becomes "?".
+QString asSent(const QString &text);
 /// "<" + nick + ">: ", the prefix of a relayed line.
 QString linePrefix(const QString &nick);
 /// Every entry followed by CR LF; an empty list is an empty text.

@@ -1,45 +1,81 @@
 #include "chat/ChatServer.h"
 
+#include "chat/ChatErrors.h"
 #include "chat/ChatProtocol.h"
+#include "chat/DescriptorBudget.h"
 #include "chat/DirectSend.h"
 #include "common/Cp1252.h"
 #include "common/ErrorGuard.h"
-#include "common/KorError.h"
 #include "common/Prompter.h"
+#include "common/QuotedText.h"
 
 #include <QHostAddress>
 #include <QPointer>
-#include <QTcpSocket>
+
+#include <algorithm>
+#include <vector>
+
+#include <sys/socket.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 constexpr int broadcastDelayMs = 2000;
 constexpr int acceptRetryMs = 1000;
+constexpr int trimDelayMs = 100;
+constexpr int listenBacklog = 1024;
 
-KorError socketError(const QTcpServer &server, int port)
+// A dropped reader's unsent bytes are thrown away at once, and it is told by a reset: a plain
+// close would leave them queued in the kernel for as long as the reader keeps its window shut.
+void resetOnClose(const QTcpSocket &socket)
 {
-    return KorError(QStringLiteral("SocketError"),
-                    QStringLiteral("%1 (port %2)").arg(server.errorString()).arg(port));
+    const qintptr fd = socket.socketDescriptor();
+    const linger now{1, 0};
+    if (fd >= 0)
+        ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &now, sizeof now);
 }
 } // namespace
 
 ChatServer::ChatServer(QObject *parent)
     : QObject(parent), m_main(new QTcpServer(this)), m_nick(new QTcpServer(this))
 {
+    m_clock.start();
     m_broadcastTimer.setObjectName(QStringLiteral("Timer2"));
     m_broadcastTimer.setInterval(broadcastDelayMs);
     m_broadcastTimer.setSingleShot(true);
     connect(&m_broadcastTimer, &QTimer::timeout, this, &ChatServer::broadcastList);
-    connect(m_main, &QTcpServer::newConnection, this, &ChatServer::acceptMain);
-    connect(m_nick, &QTcpServer::newConnection, this, &ChatServer::acceptNick);
+    m_deadlineTimer.setSingleShot(true);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &ChatServer::checkDeadlines);
+    m_trimTimer.setSingleShot(true);
+    m_trimTimer.setInterval(trimDelayMs);
+    connect(&m_trimTimer, &QTimer::timeout, this, [] {
+#ifdef __GLIBC__
+        // The dropped queues were many small blocks; the allocator keeps them unless asked.
+        ::malloc_trim(0);
+#endif
+    });
+    // A crowd joining at once must not overflow the kernel's queue of the main listener: a main
+    // connection held back there would leave its nick connection without a partner.
+    for (QTcpServer *listener : {m_main, m_nick})
+        listener->setListenBacklogSize(listenBacklog);
+    connect(m_main, &QTcpServer::newConnection, this, [this] { accept(Main); });
+    connect(m_nick, &QTcpServer::newConnection, this, [this] { accept(Nick); });
     for (QTcpServer *listener : {m_main, m_nick})
         connect(listener, &QTcpServer::acceptError, this,
-                [this, listener] { listenerFailed(listener); });
+                [this, listener](QAbstractSocket::SocketError e) { listenerFailed(listener, e); });
 }
 
-void ChatServer::listenerFailed(QTcpServer *listener)
+ChatServer::~ChatServer()
+{
+    stop();
+}
+
+void ChatServer::listenerFailed(QTcpServer *listener, QAbstractSocket::SocketError error)
 {
     const QPointer<QTcpServer> guard(listener);
-    ErrorGuard::report(socketError(*listener, listener->serverPort()));
+    ErrorGuard::report(ChatErrors::socketError(error, listener->serverPort()));
     // Qt stops accepting after such an error. Accepting resumes a little after the host was told,
     // so a passing shortage (of descriptors, say) does not leave the chat deaf to newcomers.
     if (guard) {
@@ -50,116 +86,69 @@ void ChatServer::listenerFailed(QTcpServer *listener)
     }
 }
 
-void ChatServer::connectionFailed(QTcpSocket *socket, QAbstractSocket::SocketError error)
+void ChatServer::connectionFailed(QAbstractSocket::SocketError error)
 {
     // A participant leaving, even abruptly, is an ordinary disconnection.
     if (error != QAbstractSocket::RemoteHostClosedError)
-        ErrorGuard::report(KorError(QStringLiteral("SocketError"), socket->errorString()));
-}
-
-ChatServer::~ChatServer()
-{
-    stop();
+        ErrorGuard::report(ChatErrors::socketError(error));
 }
 
 void ChatServer::start(int port)
 {
     ChatProtocol::checkPort(port);
+    DescriptorBudget::raiseToHardLimit();
     clearLists();
     if (!m_main->listen(QHostAddress::AnyIPv4, quint16(port)))
-        throw socketError(*m_main, port);
+        throw ChatErrors::socketError(m_main->serverError(), port);
     m_nick->close();
     if (!m_nick->listen(QHostAddress::AnyIPv4, quint16(port + 1))) {
-        const KorError error = socketError(*m_nick, port + 1);
+        const KorError error = ChatErrors::socketError(m_nick->serverError(), port + 1);
         m_main->close();
         throw error;
     }
+    m_cap = DescriptorBudget::connectionCap();
 }
 
 void ChatServer::stop()
 {
     m_main->close();
     m_nick->close();
-    closeAll(m_mainSockets);
-    closeAll(m_nickSockets);
-    clearLists();
-}
-
-void ChatServer::closeAll(QList<QTcpSocket *> &sockets)
-{
-    const QList<QTcpSocket *> closing = std::exchange(sockets, {});
-    for (QTcpSocket *socket : closing) {
-        socket->disconnect(this);
-        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-        socket->disconnectFromHost();
-        if (socket->state() == QAbstractSocket::UnconnectedState)
-            socket->deleteLater();
+    for (auto &connections : m_connections) {
+        for (auto &[serial, c] : connections) {
+            QTcpSocket *socket = c.socket;
+            socket->disconnect(this);
+            connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromHost();
+            if (socket->state() == QAbstractSocket::UnconnectedState)
+                socket->deleteLater();
+        }
+        connections.clear();
     }
+    m_addresses.clear();
+    m_registrants.clear();
+    m_deadlines.clear();
+    m_deadlineTimer.stop();
+    m_ownMain = nullptr;
+    m_ownPorts = {};
+    m_queuedTotal = 0;
+    clearLists();
 }
 
 void ChatServer::clearLists()
 {
-    m_ipconn.clear();
-    m_ipnombre.clear();
-    m_nombreip.clear();
-    setConctaos({});
+    m_nicks.clear();
+    m_registrants.clear();
 }
 
-void ChatServer::acceptMain()
+void ChatServer::setOwnClientPorts(quint16 mainPort, quint16 nickPort)
 {
-    while (QTcpSocket *socket = m_main->nextPendingConnection()) {
-        if (m_mainSockets.size() >= maxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_mainSockets.append(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { relay(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropped(socket); });
-        connect(socket, &QTcpSocket::errorOccurred, this,
-                [this, socket](QAbstractSocket::SocketError e) { connectionFailed(socket, e); });
-    }
+    m_ownPorts = {mainPort, nickPort};
 }
 
-void ChatServer::acceptNick()
+bool ChatServer::isOwn(const QTcpSocket &socket, Channel channel) const
 {
-    bool accepted = false;
-    while (QTcpSocket *socket = m_nick->nextPendingConnection()) {
-        if (m_nickSockets.size() >= maxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_nickSockets.append(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { registerNick(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropped(socket); });
-        connect(socket, &QTcpSocket::errorOccurred, this,
-                [this, socket](QAbstractSocket::SocketError e) { connectionFailed(socket, e); });
-        accepted = true;
-    }
-    if (accepted)
-        refresh();
-}
-
-void ChatServer::dropped(QTcpSocket *socket)
-{
-    socket->disconnect(this);
-    socket->deleteLater();
-    m_mainSockets.removeOne(socket);
-    if (m_nickSockets.removeOne(socket))
-        refresh();
-}
-
-QByteArray ChatServer::readMessage(QTcpSocket *socket)
-{
-    // One notification is one message; whatever exceeds the limit is read and thrown away so a
-    // flood cannot be multiplied by the relay.
-    QByteArray bytes = socket->readAll();
-    if (bytes.size() > maxMessageBytes)
-        bytes.truncate(maxMessageBytes);
-    return bytes;
+    return m_ownPorts[channel] != 0 && socket.peerPort() == m_ownPorts[channel] &&
+           socket.peerAddress().isLoopback();
 }
 
 QString ChatServer::addressOf(const QTcpSocket *socket)
@@ -170,109 +159,219 @@ QString ChatServer::addressOf(const QTcpSocket *socket)
     return mapped ? v4.toString() : peer.toString();
 }
 
-void ChatServer::sendTo(QTcpSocket *socket, const QByteArray &bytes)
+void ChatServer::accept(Channel channel)
 {
-    if (socket->state() != QAbstractSocket::ConnectedState)
-        return;
-    // A broken connection, or a reader that never reads and would hold the host's memory, is
-    // dropped.
-    if (!DirectSend::send(*socket, bytes) || socket->bytesToWrite() > maxPendingBytes)
-        socket->abort();
+    QTcpServer *listener = channel == Main ? m_main : m_nick;
+    while (QTcpSocket *socket = listener->nextPendingConnection()) {
+        const QString address = addressOf(socket);
+        const bool own = isOwn(*socket, channel);
+        const auto perAddress = m_addresses.constFind(address);
+        const int fromAddress = perAddress == m_addresses.cend() ? 0 : perAddress->count[channel];
+        const bool full = mainConnectionCount() + nickConnectionCount() >= m_cap;
+        if (full || (!own && fromAddress >= maxPerAddress)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        add(socket, channel, address, own);
+    }
 }
 
-void ChatServer::sendTo(QTcpSocket *socket, const QString &text)
+ChatServer::Connection &ChatServer::add(QTcpSocket *socket, Channel channel, const QString &address,
+                                        bool own)
 {
-    sendTo(socket, Cp1252::encode(text));
+    const quint64 serial = m_nextSerial++;
+    Connection &c = m_connections[channel][serial];
+    c.socket = socket;
+    c.channel = channel;
+    c.serial = serial;
+    c.address = address;
+    c.own = own;
+    AddressSlots &perAddress = m_addresses[address];
+    ++perAddress.count[channel];
+
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setReadBufferSize(channel == Main ? readChunkBytes : maxMessageBytes);
+    Connection *p = &c;
+    connect(socket, &QTcpSocket::readyRead, this, [this, p] {
+        if (p->channel == Main)
+            relay(*p);
+        else
+            registerNick(*p);
+    });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, p] { updateQueued(*p); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, p] { forget(*p); });
+    connect(socket, &QTcpSocket::errorOccurred, this, &ChatServer::connectionFailed);
+
+    if (channel == Main) {
+        if (own)
+            m_ownMain = &c;
+        else
+            perAddress.unpairedMains.push_back(&c);
+    } else {
+        pairNick(c);
+        listChanged();
+    }
+    if (!own) {
+        m_deadlines.push_back({m_clock.elapsed() + m_registrationTimeoutMs, channel, serial});
+        if (!m_deadlineTimer.isActive())
+            m_deadlineTimer.start(m_registrationTimeoutMs);
+    }
+    return c;
 }
 
-void ChatServer::sendToAll(const QList<QTcpSocket *> &sockets, const QString &text)
+void ChatServer::pairNick(Connection &nick)
 {
-    const QByteArray bytes = Cp1252::encode(text);
-    const QList<QTcpSocket *> targets = sockets; // a dropped reader leaves the list meanwhile
-    for (QTcpSocket *socket : targets)
-        sendTo(socket, bytes);
-}
-
-void ChatServer::relay(QTcpSocket *from)
-{
-    const QByteArray bytes = readMessage(from);
-    if (bytes.isEmpty())
-        return;
-    sendToAll(m_mainSockets,
-              ChatProtocol::relayed(m_ipnombre.value(addressOf(from)), Cp1252::decode(bytes)));
-}
-
-void ChatServer::registerNick(QTcpSocket *from)
-{
-    const QByteArray bytes = readMessage(from);
-    if (bytes.isEmpty())
-        return;
-    const QString address = addressOf(from);
-    const QString nick = Cp1252::decode(bytes).left(ChatProtocol::maxNickLength);
-
-    m_ipnombre.removeKey(address);
-    m_ipnombre.addUnique(address, nick);
-    m_nombreip.removeValue(address);
-    if (m_nombreip.containsKey(nick)) {
-        bool ok = false;
-        const int position = m_ipconn.value(address).toInt(&ok);
-        if (QTcpSocket *main = ok ? mainAt(position) : nullptr) {
-            sendTo(main, ChatProtocol::nickRefusal());
-            main->disconnectFromHost();
+    // The main connection is made first, but when both arrive together the nick listener may be
+    // served first: what the main listener holds is taken in before giving up.
+    if (nick.own ? !m_ownMain : m_addresses[nick.address].unpairedMains.empty())
+        m_main->waitForNewConnection(0);
+    Connection *main = nullptr;
+    if (nick.own) {
+        main = m_ownMain && !m_ownMain->pair ? m_ownMain : nullptr;
+    } else {
+        std::deque<Connection *> &waiting = m_addresses[nick.address].unpairedMains;
+        if (!waiting.empty()) {
+            main = waiting.front();
+            waiting.pop_front();
         }
     }
-    m_nombreip.addUnique(nick, address);
-    rebuildNames();
-}
-
-QTcpSocket *ChatServer::mainAt(int position) const
-{
-    return position >= 0 && position < m_mainSockets.size() ? m_mainSockets.at(position) : nullptr;
-}
-
-QStringList ChatServer::withNames(const QStringList &lines) const
-{
-    QStringList kept;
-    QStringList names;
-    for (const QString &line : lines) {
-        const QString nick = m_ipnombre.value(line);
-        if (nick.isEmpty())
-            kept.append(line);
-        else
-            names.append(nick);
+    if (main) {
+        main->pair = &nick;
+        nick.pair = main;
     }
-    return kept + names;
 }
 
-void ChatServer::rebuildNames()
+void ChatServer::drop(Connection &c)
 {
-    const QStringList lines = withNames(m_conctaos);
-    if (lines != m_conctaos)
-        setConctaos(lines);
+    QTcpSocket *socket = c.socket;
+    if (c.queued > 0)
+        m_trimTimer.start();
+    forget(c);
+    resetOnClose(*socket);
+    socket->abort();
+}
+
+void ChatServer::forget(Connection &c)
+{
+    QTcpSocket *socket = c.socket;
+    socket->disconnect(this);
+    socket->deleteLater();
+    if (c.pair)
+        c.pair->pair = nullptr;
+    if (m_ownMain == &c)
+        m_ownMain = nullptr;
+    const auto perAddress = m_addresses.find(c.address);
+    if (perAddress != m_addresses.end()) {
+        std::deque<Connection *> &waiting = perAddress->unpairedMains;
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), &c), waiting.end());
+        if (--perAddress->count[c.channel] == 0 && perAddress->count[1 - c.channel] == 0)
+            m_addresses.erase(perAddress);
+    }
+    const QString sender = senderOf(c);
+    const auto registrant = m_registrants.find(sender);
+    if (registrant != m_registrants.end() && *registrant == &c)
+        m_registrants.erase(registrant);
+    m_queuedTotal -= c.queued;
+    const Channel channel = c.channel;
+    const quint64 serial = c.serial;
+    m_connections[channel].erase(serial);
+    if (channel == Nick)
+        listChanged();
+}
+
+ChatServer::Connection *ChatServer::find(Channel channel, quint64 serial)
+{
+    const auto it = m_connections[channel].find(serial);
+    return it == m_connections[channel].end() ? nullptr : &it->second;
+}
+
+bool ChatServer::belongsToParticipant(const Connection &c) const
+{
+    if (c.own)
+        return true;
+    const Connection *nick = c.channel == Nick ? &c : c.pair;
+    return c.pair && nick && nick->registered;
+}
+
+void ChatServer::checkDeadlines()
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_deadlines.empty() && m_deadlines.front().dueMs <= now) {
+        const Deadline due = m_deadlines.front();
+        m_deadlines.pop_front();
+        Connection *c = find(due.channel, due.serial);
+        if (c && !belongsToParticipant(*c))
+            drop(*c);
+    }
+    if (!m_deadlines.empty())
+        m_deadlineTimer.start(int(std::max<qint64>(1, m_deadlines.front().dueMs - now)));
+}
+
+void ChatServer::relay(Connection &from)
+{
+    const QByteArray bytes = from.socket->readAll();
+    if (bytes.isEmpty())
+        return;
+    const QString nick = m_nicks.nickOf(senderOf(from));
+    // Whatever arrives is relayed: a read above the limit goes out as several messages.
+    for (qsizetype at = 0; at < bytes.size(); at += maxMessageBytes) {
+        const QString text = Cp1252::decode(
+            QByteArrayView(bytes).sliced(at, std::min(maxMessageBytes, bytes.size() - at)));
+        sendToAll(Main, Cp1252::encode(ChatProtocol::relayed(nick, text)));
+    }
+}
+
+void ChatServer::registerNick(Connection &from)
+{
+    const QByteArray bytes = from.socket->readAll();
+    // A nick connection that belongs to no main connection is nobody: it may not hold a nick.
+    if (bytes.isEmpty() || !from.pair)
+        return;
+    const QString sender = senderOf(from);
+    const QString nick = Cp1252::decode(bytes).left(ChatProtocol::maxNickLength);
+    if (m_nicks.registerNick(sender, nick) != NickDirectory::Outcome::Registered) {
+        refuse(from);
+        return;
+    }
+    from.registered = true;
+    m_registrants.insert(sender, &from);
+    listChanged();
+}
+
+void ChatServer::refuse(Connection &nick)
+{
+    // Only the participant that sent the nick hears of it; a nick connection with no main
+    // connection of its own has nobody to tell.
+    Connection *main = nick.pair;
+    if (!main)
+        return;
+    QTcpSocket *socket = main->socket;
+    if (!sendTo(*main, Cp1252::encode(ChatProtocol::nickRefusal())))
+        drop(*main);
+    else
+        socket->disconnectFromHost();
+}
+
+void ChatServer::listChanged()
+{
+    m_broadcastTimer.start();
 }
 
 void ChatServer::refresh()
 {
-    // Rebuilding the names after each appended line leaves every line in connection order with
-    // its nick, so the list is built that way in one pass.
-    QStringList lines;
-    m_ipconn.clear();
-    for (int k = 0; k < m_nickSockets.size(); ++k) {
-        const QString address = addressOf(m_nickSockets.at(k));
-        const QString nick = m_ipnombre.value(address);
-        lines.append(nick.isEmpty() ? address : nick);
-        m_ipconn.addUnique(address, QString::number(k));
-    }
-    // Rewritten even when it reads the same, so the list goes out again.
-    setConctaos(lines);
+    listChanged();
 }
 
-void ChatServer::setConctaos(const QStringList &lines)
+QStringList ChatServer::conctaos() const
 {
-    if (lines.isEmpty() && m_conctaos.isEmpty())
-        return;
-    m_conctaos = lines;
-    m_broadcastTimer.start();
+    QStringList lines;
+    lines.reserve(qsizetype(m_connections[Nick].size()));
+    for (const auto &[serial, c] : m_connections[Nick]) {
+        const QString nick = m_nicks.nickOf(senderOf(c));
+        lines.append(nick.isEmpty() ? c.address : nick);
+    }
+    return lines;
 }
 
 void ChatServer::broadcastList()
@@ -280,11 +379,64 @@ void ChatServer::broadcastList()
     m_broadcastTimer.stop();
     if (!isHosting())
         return;
-    const QString text = ChatProtocol::participantList(m_conctaos);
+    const QString text = ChatProtocol::participantList(conctaos());
     if (text.isEmpty())
         return;
-    sendToAll(m_nickSockets, text);
+    sendToAll(Nick, Cp1252::encode(text));
     emit listBroadcast(text);
+}
+
+void ChatServer::sendToAll(Channel channel, const QByteArray &bytes)
+{
+    std::vector<Connection *> broken;
+    for (auto &[serial, c] : m_connections[channel]) {
+        if (!sendTo(c, bytes))
+            broken.push_back(&c);
+    }
+    for (Connection *c : broken)
+        drop(*c);
+    if (m_queuedTotal > queueBudgetBytes)
+        shedSlowest();
+}
+
+bool ChatServer::sendTo(Connection &c, const QByteArray &bytes)
+{
+    if (c.socket->state() != QAbstractSocket::ConnectedState)
+        return true;
+    const bool sent = DirectSend::send(*c.socket, bytes);
+    updateQueued(c);
+    // A broken connection, or a reader that never reads and would hold the host's memory, goes.
+    return sent && c.queued <= maxPendingBytes;
+}
+
+void ChatServer::updateQueued(Connection &c)
+{
+    // The host's own client reads in this process; it is never dropped, so it is not counted.
+    if (c.own)
+        return;
+    const qint64 queued = c.socket->bytesToWrite();
+    m_queuedTotal += queued - c.queued;
+    c.queued = queued;
+}
+
+void ChatServer::shedSlowest()
+{
+    // The readers furthest behind go first, until a quarter of the budget is free again, so a
+    // crowd of readers that stopped reading costs one sort now and then, not one per line.
+    std::vector<Connection *> behind;
+    for (auto &connections : m_connections) {
+        for (auto &[serial, c] : connections) {
+            if (c.queued > 0)
+                behind.push_back(&c);
+        }
+    }
+    std::sort(behind.begin(), behind.end(),
+              [](const Connection *a, const Connection *b) { return a->queued > b->queued; });
+    for (Connection *c : behind) {
+        if (m_queuedTotal <= queueBudgetBytes / 4 * 3)
+            break;
+        drop(*c);
+    }
 }
 
 void ChatServer::expel(const QString &nick)
@@ -295,22 +447,27 @@ void ChatServer::expel(const QString &nick)
             QStringLiteral("No has creado tu el servidor, no puedes echar a nadie.. ;)"));
         return;
     }
-    bool ok = false;
-    int position = m_ipconn.value(m_nombreip.value(nick)).toInt(&ok);
-    if (!ok)
-        position = 0;
-    if (!prompter.askYesNo(
-            QStringLiteral("¿Seguro que quieres expulsar del chat a \"%1\"?").arg(nick))) {
+    // The participant is chosen now: whoever leaves or joins while the question is open does not
+    // change who goes.
+    const QString sender = m_nicks.senderOf(nick);
+    const bool self = sender.isEmpty() || sender == ownSender();
+    const Connection *registrant = m_registrants.value(sender);
+    const quint64 target = registrant && registrant->pair ? registrant->pair->serial : 0;
+    if (!prompter.askYesNo(QStringLiteral("¿Seguro que quieres expulsar del chat a \"%1\"?")
+                               .arg(QuotedText::excerpt(nick)))) {
         prompter.message(QStringLiteral("Expulsión CANCELADA"));
         return;
     }
-    if (position == 0) {
+    if (self) {
         prompter.message(QStringLiteral("No te puedes expulsar A TI MISMO."));
         return;
     }
-    if (QTcpSocket *main = mainAt(position)) {
-        sendTo(main, ChatProtocol::kickNotice());
-        main->disconnectFromHost();
+    if (Connection *main = find(Main, target)) {
+        QTcpSocket *socket = main->socket;
+        if (!sendTo(*main, Cp1252::encode(ChatProtocol::kickNotice())))
+            drop(*main);
+        else
+            socket->disconnectFromHost();
     }
     prompter.message(QStringLiteral("Expulsión efectuada"));
     refresh();

@@ -1,83 +1,146 @@
 #pragma once
 
-#include "chat/PairList.h"
+#include "chat/NickDirectory.h"
 
-#include <QList>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
-// The chat host: relays the main channel to every participant with the sender's nick, keeps the
-// address/nick/position lists, refuses taken nicks and broadcasts the participant list. Both
-// channels are told apart from each other only by port; participants only by address.
+#include <array>
+#include <deque>
+#include <map>
+
+// The chat host: relays the main channel to every participant with the sender's nick, keeps who
+// is registered as what, refuses taken nicks and broadcasts the participant list. A participant
+// is its address; its nick connection is paired with the earliest unpaired main connection from
+// the same address. The host's own client is known by the ports it connects from, so nobody else
+// on this machine can speak or register as the host.
 class ChatServer : public QObject
 {
     Q_OBJECT
 
 public:
-    /// A received main-channel text is cut to this many bytes before it is relayed.
+    /// A received main-channel text longer than this is relayed as several messages.
     static constexpr qsizetype maxMessageBytes = 4096;
-    /// Connections beyond this many on one channel are closed as soon as they arrive.
-    static constexpr int maxConnections = 1000;
+    /// What is taken from one sender per notification; the rest waits in the kernel meanwhile.
+    static constexpr qint64 readChunkBytes = 64 * 1024;
     /// A participant that lets this much relayed text pile up unread is dropped.
     static constexpr qint64 maxPendingBytes = 1 << 20;
+    /// Above this much relayed text waiting for all participants, the slowest readers go.
+    static constexpr qint64 queueBudgetBytes = qint64(64) << 20;
+    /// Connections one address may hold on each channel (the host's own client aside).
+    static constexpr int maxPerAddress = 4;
+    /// A connection that is not part of a registered participant by then is closed.
+    static constexpr int registrationTimeoutMs = 30000;
 
     explicit ChatServer(QObject *parent = nullptr);
     ~ChatServer() override;
 
     /// Clears the lists and listens on `port` (main) and `port` + 1 (nick); throws KorError when
-    /// either port cannot be used.
+    /// either port cannot be used. Raises the process's descriptor limit as far as it may go.
     void start(int port);
     /// Closes both listeners and every connection, and clears the lists.
     void stop();
     bool isHosting() const { return m_main->isListening(); }
-    /// Clears `ipconn`, `ipnombre`, `nombreip` and `conctaos`.
+    /// Forgets every registered nick.
     void clearLists();
-    /// Rebuilds `conctaos` and `ipconn` from the nick connections, in order.
+    /// Sends the participant list again once the broadcast delay has passed.
     void refresh();
     /// The moderator's kick of the participant registered as `nick`, with its dialogs.
     void expel(const QString &nick);
+    /// The local ports of the host's own client on 127.0.0.1.
+    void setOwnClientPorts(quint16 mainPort, quint16 nickPort);
+    void setRegistrationTimeout(int ms) { m_registrationTimeoutMs = ms; }
 
-    const QStringList &conctaos() const { return m_conctaos; }
-    const PairList &ipconn() const { return m_ipconn; }
-    const PairList &ipnombre() const { return m_ipnombre; }
-    const PairList &nombreip() const { return m_nombreip; }
-    int mainConnectionCount() const { return int(m_mainSockets.size()); }
-    int nickConnectionCount() const { return int(m_nickSockets.size()); }
+    /// The participant list as it goes out: one line per nick connection, in connection order,
+    /// its nick or, when it has none yet, its address.
+    QStringList conctaos() const;
+    const NickDirectory &nicks() const { return m_nicks; }
+    /// The nick that lines from `address` carry (another process on this machine included).
+    QString nickOf(const QString &address) const { return m_nicks.nickOf(address); }
+    /// The host's own nick.
+    QString ownNick() const { return m_nicks.nickOf(ownSender()); }
+    int mainConnectionCount() const { return int(m_connections[Main].size()); }
+    int nickConnectionCount() const { return int(m_connections[Nick].size()); }
+    /// Connections the host may hold in all, from the descriptors left when it started.
+    int connectionCap() const { return m_cap; }
+    /// Relayed bytes waiting in the host for participants to read them.
+    qint64 queuedBytes() const { return m_queuedTotal; }
 
 signals:
     /// The participant list went out to every nick connection.
     void listBroadcast(const QString &text);
 
 private:
-    void acceptMain();
-    void acceptNick();
-    void relay(QTcpSocket *from);
-    void registerNick(QTcpSocket *from);
-    void dropped(QTcpSocket *socket);
-    void listenerFailed(QTcpServer *listener);
-    void connectionFailed(QTcpSocket *socket, QAbstractSocket::SocketError error);
+    enum Channel { Main = 0, Nick = 1 };
+
+    struct Connection
+    {
+        QTcpSocket *socket = nullptr;
+        Channel channel = Main;
+        quint64 serial = 0;
+        QString address;
+        bool own = false;
+        Connection *pair = nullptr; // the other channel of the same participant
+        bool registered = false;    // nick channel: a nick of its own was accepted
+        qint64 queued = 0;          // bytes waiting in the socket's buffer
+    };
+    struct AddressSlots
+    {
+        std::array<int, 2> count{};
+        std::deque<Connection *> unpairedMains; // in order of acceptance
+    };
+    struct Deadline
+    {
+        qint64 dueMs;
+        Channel channel;
+        quint64 serial;
+    };
+
+    static QString ownSender() { return QStringLiteral("(host)"); }
+    QString senderOf(const Connection &c) const { return c.own ? ownSender() : c.address; }
+
+    void accept(Channel channel);
+    bool isOwn(const QTcpSocket &socket, Channel channel) const;
+    Connection &add(QTcpSocket *socket, Channel channel, const QString &address, bool own);
+    void pairNick(Connection &nick);
+    void drop(Connection &c);
+    void forget(Connection &c);
+    void relay(Connection &from);
+    void registerNick(Connection &from);
+    void refuse(Connection &nick);
+    void listChanged();
     void broadcastList();
-    void rebuildNames();
-    QStringList withNames(const QStringList &lines) const;
-    void setConctaos(const QStringList &lines);
-    void sendTo(QTcpSocket *socket, const QByteArray &bytes);
-    void sendTo(QTcpSocket *socket, const QString &text);
-    void sendToAll(const QList<QTcpSocket *> &sockets, const QString &text);
-    QTcpSocket *mainAt(int position) const;
-    void closeAll(QList<QTcpSocket *> &sockets);
-    static QByteArray readMessage(QTcpSocket *socket);
+    void sendToAll(Channel channel, const QByteArray &bytes);
+    bool sendTo(Connection &c, const QByteArray &bytes);
+    void updateQueued(Connection &c);
+    void shedSlowest();
+    void checkDeadlines();
+    bool belongsToParticipant(const Connection &c) const;
+    Connection *find(Channel channel, quint64 serial);
+    void listenerFailed(QTcpServer *listener, QAbstractSocket::SocketError error);
+    void connectionFailed(QAbstractSocket::SocketError error);
     static QString addressOf(const QTcpSocket *socket);
 
     QTcpServer *m_main;
     QTcpServer *m_nick;
-    QList<QTcpSocket *> m_mainSockets;
-    QList<QTcpSocket *> m_nickSockets;
-    QStringList m_conctaos;
-    PairList m_ipconn;
-    PairList m_ipnombre;
-    PairList m_nombreip;
+    std::array<std::map<quint64, Connection>, 2> m_connections; // by serial: connection order
+    QHash<QString, AddressSlots> m_addresses;
+    QHash<QString, Connection *> m_registrants; // sender -> nick connection of its current nick
+    Connection *m_ownMain = nullptr;
+    std::array<quint16, 2> m_ownPorts{};
+    NickDirectory m_nicks;
+    quint64 m_nextSerial = 1;
+    int m_cap = 0;
+    qint64 m_queuedTotal = 0;
+    int m_registrationTimeoutMs = registrationTimeoutMs;
+    std::deque<Deadline> m_deadlines;
+    QElapsedTimer m_clock;
+    QTimer m_deadlineTimer;
     QTimer m_broadcastTimer;
+    QTimer m_trimTimer;
 };

@@ -3,6 +3,7 @@
 #include "chat/ChatProtocol.h"
 #include "chat/EmoticonStrips.h"
 #include "chat/LagText.h"
+#include "chat/LocalAddress.h"
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
 #include "common/LocaleText.h"
@@ -385,7 +386,8 @@ bool Tkorchat::eventFilter(QObject *watched, QEvent *event)
 
 bool Tkorchat::nickForgotten() const
 {
-    if (nick->text() != defaultNick)
+    // A blank nick would list the host by its address and send lines as "<>: ".
+    if (nick->text() != defaultNick && !nick->text().trimmed().isEmpty())
         return false;
     Prompter::instance().message(QStringLiteral("Has olvidado poner tu nick"));
     return true;
@@ -436,7 +438,9 @@ void Tkorchat::Button2Click()
     const int port = readPort();
     m_server.start(port);
     setStatus(QStringLiteral("Servidor creado y aceptando conexiones entrantes..."));
-    m_client.open(QStringLiteral("127.0.0.1"), port, nick->text());
+    m_client.openLocal(port, nick->text());
+    const auto [mainPort, nickPort] = m_client.localPorts();
+    m_server.setOwnClientPorts(mainPort, nickPort);
     addStatusLine(QStringLiteral("Por favor, ESPERE ..."));
 }
 
@@ -454,11 +458,8 @@ void Tkorchat::SpeedButton1Click()
     // Resolved in the background: a slow name service must not freeze the whole suite.
     QHostInfo::lookupHost(
         QHostInfo::localHostName(), this, ErrorGuard::guarded([](const QHostInfo &info) {
-            QString address;
-            for (const QHostAddress &candidate : info.addresses()) {
-                if (candidate.protocol() == QAbstractSocket::IPv4Protocol)
-                    address = candidate.toString();
-            }
+            const QString address =
+                LocalAddress::choose(info.addresses(), LocalAddress::upInterfaceAddresses());
             QApplication::clipboard()->setText(address);
             Prompter::instance().message(
                 QStringLiteral("Tu IP es: \"%1\",y ha sido copiada al portapapeles").arg(address));
@@ -532,7 +533,15 @@ void Tkorchat::Memo3KeyPress()
         return;
     }
     const QString text = Memo3->toPlainText();
-    addLog(ChatProtocol::linePrefix(nick->text()) + text, Qt::black);
+    // The log shows the line as it went out; the first time characters were lost on the way,
+    // the user is told why they read "?".
+    const QString sent = ChatProtocol::asSent(text);
+    addLog(ChatProtocol::linePrefix(ChatProtocol::asSent(nick->text())) + sent, Qt::black);
+    if (sent != text && !m_toldAboutLostCharacters) {
+        m_toldAboutLostCharacters = true;
+        addStatusLine(
+            QStringLiteral("Los caracteres que el chat no puede enviar han salido como \"?\"."));
+    }
     playSound(emotic);
     // Peers expect the line breaks a Windows edit box produces.
     m_client.send(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));

@@ -112,4 +112,5 @@ private:
     QString m_prenicks;
     QString m_lastHost;
     QString m_expelTarget;
+    bool m_toldAboutLostCharacters = false;
 };

@@ -2,6 +2,11 @@
 
 namespace QuotedText {
 
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
 QString excerpt(const QString &text)
 {
     constexpr qsizetype longest = 40;
@@ -10,7 +15,7 @@ QString excerpt(const QString &text)
     if (shown.size() == longest && shown.back().isHighSurrogate())
         shown.chop(1);
     for (QChar &c : shown) {
-        if (c.category() == QChar::Other_Control)
+        if (isControl(c))
             c = QLatin1Char('?');
     }
     return shown;

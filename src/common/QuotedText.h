@@ -8,5 +8,7 @@ namespace QuotedText {
 
 /// At most the first 40 characters of `text`, each control character shown as "?".
 QString excerpt(const QString &text);
+/// True for the C0 and C1 control characters and DEL.
+bool isControl(QChar c);
 
 } // namespace QuotedText

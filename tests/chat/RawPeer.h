@@ -24,9 +24,14 @@ public:
 
     /// Opens the main channel, then the nick channel, each bound to the peer's address.
     bool join(quint16 port) { return open(main, port) && open(nick, port + 1); }
+    /// Binds both sockets now, so that their local ports are known before they connect.
+    bool bindBoth()
+    {
+        return main.bind(QHostAddress(m_address)) && nick.bind(QHostAddress(m_address));
+    }
     bool open(QTcpSocket &socket, quint16 port)
     {
-        if (!socket.bind(QHostAddress(m_address)))
+        if (socket.state() != QAbstractSocket::BoundState && !socket.bind(QHostAddress(m_address)))
             return false;
         socket.connectToHost(QHostAddress::LocalHost, port);
         return socket.waitForConnected(3000);
@@ -53,6 +58,13 @@ public:
 private:
     QString m_address;
 };
+
+// Resident memory says nothing under the address sanitizer, which holds freed memory back.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool residentMemoryIsMeaningful = false;
+#else
+inline constexpr bool residentMemoryIsMeaningful = true;
+#endif
 
 // A main/nick port pair that is free right now.
 inline quint16 freePortPair()

@@ -5,18 +5,39 @@
 #include "chat/ChatProtocol.h"
 #include "chat/ChatServer.h"
 #include "chat/LagText.h"
-#include "chat/PairList.h"
+#include "chat/NickDirectory.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+// Runs something while the question is open, as the user would take a while to answer, then
+// answers Yes.
+class AnsweringPrompter : public ScriptedPrompter
+{
+public:
+    explicit AnsweringPrompter(std::function<void()> meanwhile) : m_meanwhile(std::move(meanwhile))
+    {}
+    bool askYesNo(const QString &text) override
+    {
+        questions.append(text);
+        m_meanwhile();
+        return true;
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+};
 
 class ChatServerTest : public QObject
 {
@@ -45,10 +66,31 @@ private:
         if (!peer)
             return nullptr;
         peer->registerNick(nick);
-        const QString entry = address + QLatin1Char('=') + Cp1252::decode(nick);
-        if (!QTest::qWaitFor([&] { return m_server->ipnombre().entries().contains(entry); }))
+        if (!QTest::qWaitFor([&] { return m_server->nickOf(address) == Cp1252::decode(nick); }))
             return nullptr;
         return peer;
+    }
+    // The host's own participant: known to the server by the ports it connects from.
+    std::unique_ptr<RawPeer> joinOwn(const QByteArray &nick)
+    {
+        auto peer = std::make_unique<RawPeer>("127.0.0.1");
+        if (!peer->bindBoth())
+            return nullptr;
+        m_server->setOwnClientPorts(peer->main.localPort(), peer->nick.localPort());
+        const int mains = m_server->mainConnectionCount();
+        if (!peer->open(peer->main, m_port) ||
+            !QTest::qWaitFor([&] { return m_server->mainConnectionCount() == mains + 1; }) ||
+            !peer->open(peer->nick, m_port + 1))
+            return nullptr;
+        peer->registerNick(nick);
+        if (!QTest::qWaitFor([&] { return m_server->ownNick() == Cp1252::decode(nick); }))
+            return nullptr;
+        return peer;
+    }
+    static void leave(RawPeer &peer)
+    {
+        peer.main.close();
+        peer.nick.close();
     }
 
     std::unique_ptr<ChatServer> m_server;
@@ -120,22 +162,41 @@ private slots:
         }
     }
 
-    void pairLookups()
+    void nickValidity_data()
     {
-        PairList list;
-        list.addUnique("127.0.0.2", "ana");
-        list.addUnique("127.0.0.2", "ana");
-        list.addUnique("a=b", "c");
-        list.addUnique("Luis", "127.0.0.3");
-        QCOMPARE(list.entries().size(), 3);
-        QCOMPARE(list.value("LUIS"), QString("127.0.0.3")); // keys ignore case
-        QCOMPARE(list.value("a"), QString("b=c"));          // the first "=" splits
-        QCOMPARE(list.value("nadie"), QString());
-        QVERIFY(list.containsKey("Luis"));
-        QVERIFY(!list.containsKey("luis")); // the nick test counts letter case
-        list.removeValue("127.0.0.3");
-        list.removeKey("127.0.0.2");
-        QCOMPARE(list.entries(), QStringList{"a=b=c"});
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "ana" << true;
+        QTest::newRow("accents and blanks inside") << "José Mª" << true;
+        QTest::newRow("equals sign") << "vic=x" << false;
+        QTest::newRow("carriage return") << "vic\r" << false;
+        QTest::newRow("line feed") << "a\nb" << false;
+        QTest::newRow("control character") << "a\x01" << false;
+        QTest::newRow("delete") << "a\x7f" << false;
+        QTest::newRow("C1 control") << QString("a") + QChar(0x81) << false;
+        QTest::newRow("blank") << "   " << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void nickValidity()
+    {
+        QFETCH(QString, nick);
+        QTEST(NickDirectory::isValid(nick), "valid");
+    }
+
+    void directoryKeepsOneNickPerSender()
+    {
+        NickDirectory directory;
+        using O = NickDirectory::Outcome;
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(directory.registerNick("127.0.0.2", "n" + QString::number(i)), O::Registered);
+        QCOMPARE(directory.size(), 1);
+        QCOMPARE(directory.nickOf("127.0.0.2"), QString("n99"));
+        QCOMPARE(directory.senderOf("n98"), QString()); // the earlier nick is free again
+        QCOMPARE(directory.registerNick("127.0.0.3", "n98"), O::Registered);
+        QCOMPARE(directory.registerNick("127.0.0.3", "n99"), O::Taken);
+        QCOMPARE(directory.registerNick("127.0.0.3", "N99"), O::Registered); // case counts
+        QCOMPARE(directory.registerNick("127.0.0.3", "x=y"), O::Invalid);
+        QCOMPARE(directory.entries(), (QStringList{"127.0.0.2=n99", "127.0.0.3=N99"}));
     }
 
     void lagCounter_data()
@@ -242,7 +303,7 @@ private slots:
         QFETCH(QByteArray, nick);
         QFETCH(bool, firstLeaves);
         QFETCH(bool, refused);
-        auto host = joinAs("127.0.0.1", "host");
+        auto host = joinOwn("host");
         auto ana = joinAs("127.0.0.2", "ana");
         QVERIFY(host && ana);
         if (firstLeaves) {
@@ -250,8 +311,9 @@ private slots:
             ana->nick.close();
             QTRY_COMPARE(m_server->nickConnectionCount(), 1);
         }
-        auto second = joinAs(address, nick);
+        auto second = join(address);
         QVERIFY(second);
+        second->registerNick(nick);
         if (refused) {
             QTRY_VERIFY(second->closed(second->main));
             QCOMPARE(second->mainBytes, ChatProtocol::nickRefusal().toLatin1());
@@ -269,7 +331,7 @@ private slots:
         auto first = joinAs("127.0.0.2", "ana");
         auto second = joinAs("127.0.0.2", "bea");
         QVERIFY(first && second);
-        QCOMPARE(m_server->ipnombre().entries(), QStringList{"127.0.0.2=bea"});
+        QCOMPARE(m_server->nicks().entries(), QStringList{"127.0.0.2=bea"});
         first->say("hola");
         QTRY_COMPARE(second->mainBytes, QByteArray("<bea>: hola"));
     }
@@ -291,7 +353,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(bool, answer);
         QFETCH(bool, luisKicked);
-        auto ana = joinAs("127.0.0.1", "ana");
+        auto ana = joinOwn("ana");
         auto luis = joinAs("127.0.0.3", "luis");
         QVERIFY(ana && luis);
         ScriptedPrompter prompter;
@@ -333,9 +395,8 @@ private slots:
             QTRY_VERIFY(peer->closed(peer->nick));
         }
         QVERIFY(m_server->conctaos().isEmpty());
-        QVERIFY(m_server->ipnombre().entries().isEmpty());
-        QVERIFY(m_server->nombreip().entries().isEmpty());
-        QVERIFY(m_server->ipconn().entries().isEmpty());
+        QCOMPARE(m_server->nicks().size(), 0);
+        QCOMPARE(m_server->mainConnectionCount(), 0);
         QTcpSocket late;
         late.connectToHost(QHostAddress::LocalHost, m_port);
         QVERIFY(!late.waitForConnected(1000));
@@ -349,6 +410,8 @@ private slots:
             QFAIL("a port in use was accepted");
         } catch (const KorError &error) {
             QCOMPARE(error.className(), QString("SocketError"));
+            QCOMPARE(error.message(),
+                     QString("La dirección ya está en uso (puerto %1)").arg(m_port));
         }
         QVERIFY(!second.isHosting());
         // The nick port alone taken: nothing stays listening.
@@ -357,7 +420,12 @@ private slots:
         QVERIFY(squatter.listen(QHostAddress::AnyIPv4, port + 1));
         QVERIFY_THROWS_EXCEPTION(KorError, second.start(port));
         QVERIFY(!second.isHosting());
-        QVERIFY_THROWS_EXCEPTION(KorError, second.start(65535));
+        try {
+            second.start(70000);
+            QFAIL("a port out of range was accepted");
+        } catch (const KorError &error) {
+            QCOMPARE(error.message(), QString("Puerto 70000 fuera de rango (1-65534)"));
+        }
     }
 
     void listenerErrorIsReportedAndAcceptingResumes()
@@ -384,31 +452,200 @@ private slots:
         QTRY_COMPARE(peer.mainBytes, QByteArray("<>: hola"));
     }
 
-    void floodIsCutAndTheHostGoesOn()
+    // Everything a participant sends reaches the others; a read above the relay limit goes out
+    // as several relayed messages, each with the sender's nick.
+    void longLinesArriveWhole_data()
     {
+        QTest::addColumn<int>("size");
+        QTest::newRow("6,003 characters") << 6003;
+        QTest::newRow("200 KB") << 200 * 1024;
+    }
+    void longLinesArriveWhole()
+    {
+        QFETCH(int, size);
         auto ana = joinAs("127.0.0.2", "ana");
         auto luis = joinAs("127.0.0.3", "luis");
         QVERIFY(ana && luis);
-        QByteArray garbage(1 << 20, '\0');
-        for (int i = 0; i < garbage.size(); ++i)
-            garbage[i] = char(qint64(i) * 7919 % 251);
-        ana->say(garbage);
-        QTRY_VERIFY(luis->mainBytes.size() > 0);
-        QTest::qWait(300);
-        const qsizetype relays = luis->mainBytes.count("<ana>: ");
-        QVERIFY(relays >= 1);
-        QVERIFY(luis->mainBytes.size() <= relays * (7 + ChatServer::maxMessageBytes));
-        QVERIFY(luis->mainBytes.size() < garbage.size() / 4);
+        QByteArray line(size, '\0');
+        for (int i = 0; i < size; ++i)
+            line[i] = char('a' + i * 7919 % 26);
+        ana->say(line);
+        const QByteArray prefix("<ana>: ");
+        const auto payload = [&] { return QByteArray(luis->mainBytes).replace(prefix, ""); };
+        QTRY_COMPARE_WITH_TIMEOUT(payload().size(), line.size(), 10000);
+        QCOMPARE(payload(), line);
+        QVERIFY(luis->mainBytes.startsWith(prefix));
+        QVERIFY(luis->mainBytes.count(prefix) >= size / ChatServer::maxMessageBytes);
+        QTRY_COMPARE(QByteArray(ana->mainBytes).replace(prefix, ""), line);
 
         luis->mainBytes.clear();
         luis->say("sigo aqui");
         QTRY_COMPARE(luis->mainBytes, QByteArray("<luis>: sigo aqui"));
+    }
 
-        // An over-long nick is cut to the nine characters a participant may have.
+    void overLongNickIsCut()
+    {
         auto eva = joinAs("127.0.0.4", "evaevaeva");
         QVERIFY(eva);
         eva->registerNick("abcdefghijklmnop");
-        QTRY_VERIFY(m_server->ipnombre().entries().contains("127.0.0.4=abcdefghi"));
+        QTRY_COMPARE(m_server->nickOf("127.0.0.4"), QString("abcdefghi"));
+    }
+
+    // A nick that would break the lists is refused like a taken one, and however often the
+    // connection tries, nothing of it is kept.
+    void invalidNickIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("nick");
+        QTest::newRow("equals sign") << QByteArray("vic=x");
+        QTest::newRow("line break") << QByteArray("vic\r\nx");
+        QTest::newRow("control character") << QByteArray("vic\x07");
+        QTest::newRow("blank") << QByteArray("   ");
+    }
+    void invalidNickIsRefused()
+    {
+        QFETCH(QByteArray, nick);
+        auto host = joinOwn("host");
+        auto bad = join("127.0.0.5");
+        QVERIFY(host && bad);
+        bad->registerNick(nick);
+        QTRY_VERIFY(bad->closed(bad->main));
+        QCOMPARE(bad->mainBytes, ChatProtocol::nickRefusal().toLatin1());
+        for (int i = 0; i < 30; ++i) {
+            bad->registerNick("x=" + QByteArray::number(i));
+            QTest::qWait(2);
+        }
+        QTest::qWait(100);
+        QCOMPARE(m_server->nicks().entries(), QStringList{"(host)=host"});
+
+        auto vic = joinAs("127.0.0.6", "vic");
+        QVERIFY(vic);
+        ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(true);
+        m_server->expel("vic");
+        QCOMPARE(prompter.messages, QStringList{"Expulsión efectuada"});
+        QTRY_VERIFY(vic->closed(vic->main));
+    }
+
+    // A nick connection opened before anybody else's main connection belongs to nobody: what
+    // its nick brings about reaches no other participant.
+    void nickConnectionPairsOnlyWithItsOwnAddress()
+    {
+        auto host = joinOwn("host");
+        QVERIFY(host);
+        RawPeer lurker("127.0.0.9");
+        QVERIFY(lurker.open(lurker.nick, m_port + 1));
+        QTRY_COMPARE(m_server->nickConnectionCount(), 2);
+        auto luis = joinAs("127.0.0.3", "luis");
+        QVERIFY(luis);
+        lurker.registerNick("luis"); // taken: the refusal would have gone to luis
+        QTest::qWait(200);
+        QCOMPARE(luis->main.state(), QAbstractSocket::ConnectedState);
+        QVERIFY(luis->mainBytes.isEmpty());
+        luis->say("hola");
+        QTRY_COMPARE(luis->mainBytes, QByteArray("<luis>: hola"));
+        // Nor can it hold a nick that somebody else may want.
+        lurker.registerNick("zoe");
+        QTest::qWait(100);
+        QCOMPARE(m_server->nickOf("127.0.0.9"), QString());
+        QVERIFY(joinAs("127.0.0.4", "zoe"));
+    }
+
+    void otherLocalProcessCannotSpeakAsTheHost()
+    {
+        auto host = joinOwn("ana");
+        QVERIFY(host);
+        auto local = joinAs("127.0.0.1", "mallory");
+        QVERIFY(local);
+        host->say("hola");
+        QTRY_COMPARE(local->mainBytes, QByteArray("<ana>: hola"));
+        QCOMPARE(m_server->conctaos(), (QStringList{"ana", "mallory"}));
+        QCOMPARE(m_server->ownNick(), QString("ana"));
+
+        auto impostor = join("127.0.0.1");
+        QVERIFY(impostor);
+        impostor->registerNick("ana");
+        QTRY_VERIFY(impostor->closed(impostor->main));
+        QCOMPARE(impostor->mainBytes, ChatProtocol::nickRefusal().toLatin1());
+        QCOMPARE(host->main.state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(m_server->ownNick(), QString("ana"));
+
+        // Nor can it be expelled as if it were the host, or the host through it.
+        ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(true);
+        m_server->expel("ana");
+        QCOMPARE(prompter.messages, QStringList{"No te puedes expulsar A TI MISMO."});
+    }
+
+    void oneAddressHoldsAFewConnections()
+    {
+        std::vector<std::unique_ptr<QTcpSocket>> crowd;
+        for (int i = 0; i < ChatServer::maxPerAddress + 3; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            QVERIFY(socket->bind(QHostAddress("127.0.0.7")));
+            socket->connectToHost(QHostAddress::LocalHost, m_port);
+            QVERIFY(socket->waitForConnected(3000));
+            crowd.push_back(std::move(socket));
+        }
+        QTRY_COMPARE(m_server->mainConnectionCount(), ChatServer::maxPerAddress);
+        const auto open = [&] {
+            return std::count_if(crowd.begin(), crowd.end(), [](const auto &s) {
+                return s->state() == QAbstractSocket::ConnectedState;
+            });
+        };
+        QTRY_COMPARE(open(), qsizetype(ChatServer::maxPerAddress));
+        auto eva = joinAs("127.0.0.4", "eva");
+        QVERIFY(eva);
+        eva->say("hola");
+        QTRY_COMPARE(eva->mainBytes, QByteArray("<eva>: hola"));
+    }
+
+    void connectionsOutsideAParticipantTimeOut()
+    {
+        m_server->setRegistrationTimeout(400);
+        auto host = joinOwn("host");
+        auto ana = joinAs("127.0.0.2", "ana");
+        RawPeer mainOnly("127.0.0.5");
+        RawPeer nickOnly("127.0.0.6");
+        auto silent = join("127.0.0.8"); // both channels, never a nick
+        QVERIFY(host && ana && silent);
+        QVERIFY(mainOnly.open(mainOnly.main, m_port));
+        QVERIFY(nickOnly.open(nickOnly.nick, m_port + 1));
+        nickOnly.registerNick("nadie");
+        for (QTcpSocket *s : {&mainOnly.main, &nickOnly.nick, &silent->main, &silent->nick})
+            QTRY_COMPARE_WITH_TIMEOUT(s->state(), QAbstractSocket::UnconnectedState, 3000);
+        QCOMPARE(m_server->mainConnectionCount(), 2);
+        QCOMPARE(m_server->nickConnectionCount(), 2);
+        QCOMPARE(ana->main.state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(host->main.state(), QAbstractSocket::ConnectedState);
+    }
+
+    // The participant is chosen when the question is asked: somebody else leaving meanwhile,
+    // or the chosen one leaving, never turns the answer against another participant.
+    void expelTakesWhoWasChosen()
+    {
+        auto host = joinOwn("host");
+        auto luis = joinAs("127.0.0.3", "luis");
+        auto eva = joinAs("127.0.0.4", "eva");
+        QVERIFY(host && luis && eva);
+        AnsweringPrompter prompter([&] {
+            leave(*luis);
+            QVERIFY(QTest::qWaitFor([&] { return m_server->mainConnectionCount() == 2; }));
+        });
+        m_server->expel("luis");
+        QCOMPARE(prompter.messages, QStringList{"Expulsión efectuada"});
+        QTest::qWait(200);
+        QCOMPARE(eva->main.state(), QAbstractSocket::ConnectedState);
+        QVERIFY(eva->mainBytes.isEmpty());
+    }
+
+    void expelQuestionQuotesAnExcerpt()
+    {
+        auto host = joinOwn("host");
+        QVERIFY(host);
+        ScriptedPrompter prompter;
+        m_server->expel("a\tb" + QString(60, 'x'));
+        QCOMPARE(prompter.questions, QStringList{"¿Seguro que quieres expulsar del chat a \"a?b" +
+                                                 QString(37, 'x') + "\"?"});
     }
 };
 

@@ -2,6 +2,7 @@
 #include "RawPeer.h"
 #include "ScriptedPrompter.h"
 
+#include "chat/LocalAddress.h"
 #include "chat/Tkorchat.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <memory>
 
 // A host that the window joins as a client: the test writes the server's side by hand.
@@ -150,17 +152,28 @@ private slots:
             QVERIFY(child<QFrame>(w, name)->isHidden());
     }
 
+    // A blank nick is as good as none: the host would be listed by its address and its lines
+    // would read "<>: ".
     void forgottenNick_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("create") << "Button2";
-        QTest::newRow("connect") << "Button1";
+        QTest::addColumn<QString>("nick");
+        QTest::newRow("create") << "Button2"
+                                << "tunick";
+        QTest::newRow("connect") << "Button1"
+                                 << "tunick";
+        QTest::newRow("create, empty") << "Button2"
+                                       << "";
+        QTest::newRow("connect, blank") << "Button1"
+                                        << "   ";
     }
     void forgottenNick()
     {
         QFETCH(QString, button);
+        QFETCH(QString, nick);
         ScriptedPrompter prompter;
         Tkorchat w(m_toolHost);
+        child<QLineEdit>(w, "nick")->setText(nick);
         child<QPushButton>(w, button)->click();
         QCOMPARE(prompter.messages, QStringList{"Has olvidado poner tu nick"});
         QVERIFY(prompter.inputs.isEmpty());
@@ -359,6 +372,41 @@ private slots:
         QCOMPARE(logLines(*w).count("<luis>: uno"), 1); // only the own copy, not the echo
     }
 
+    // The wire is Windows-1252: what it cannot carry leaves as "?", and the log shows the line
+    // as it left; the first time, a status line says why.
+    void lostCharactersShowAsSent()
+    {
+        ScriptedPrompter prompter;
+        FakeHost host;
+        auto w = joined(host, prompter);
+        QVERIFY(w);
+        const QString notice = "Los caracteres que el chat no puede enviar han salido como \"?\".";
+        type(*w, QString("hola ") + QChar(0x674E) + " €");
+        QTRY_COMPARE(host.mainBytes, QByteArray("hola ? \x80"));
+        QVERIFY(logLines(*w).contains(QString("<luis>: hola ? €")));
+        QCOMPARE(logLines(*w).count(notice), 1);
+        type(*w, QString(QChar(0x263A)));
+        QTRY_COMPARE(host.mainBytes, QByteArray("hola ? \x80?"));
+        QVERIFY(logLines(*w).contains(QString("<luis>: ?")));
+        QCOMPARE(logLines(*w).count(notice), 1);
+        type(*w, "sin problema");
+        QCOMPARE(logLines(*w).count(notice), 1);
+    }
+
+    void longMessageFromTheHostIsShownWhole()
+    {
+        ScriptedPrompter prompter;
+        FakeHost host;
+        auto w = joined(host, prompter);
+        QVERIFY(w);
+        const int size = 150000;
+        host.send("<eva>: " + QByteArray(size, 'w'));
+        const auto shown = [&] {
+            return child<QTextEdit>(*w, "RichEdit2")->toPlainText().count(QLatin1Char('w'));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), qsizetype(size), 5000);
+    }
+
     void sendingWhileNotConnected()
     {
         ScriptedPrompter prompter;
@@ -487,6 +535,46 @@ private slots:
         const QString address = QApplication::clipboard()->text();
         QCOMPARE(prompter.messages.value(0),
                  "Tu IP es: \"" + address + "\",y ha sido copiada al portapapeles");
+        // Where the machine has an address the others can use, that is the one given.
+        const QList<QHostAddress> up = LocalAddress::upInterfaceAddresses();
+        const bool reachable = std::any_of(up.begin(), up.end(), [](const QHostAddress &a) {
+            return a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback();
+        });
+        if (reachable)
+            QVERIFY2(!QHostAddress(address).isLoopback(), qPrintable(address));
+    }
+
+    void ipChoice_data()
+    {
+        QTest::addColumn<QStringList>("resolved");
+        QTest::addColumn<QStringList>("interfaces");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("name maps to the network")
+            << QStringList{"192.168.1.5", "10.0.0.7"} << QStringList{"127.0.0.1", "10.0.0.9"}
+            << "10.0.0.7";
+        QTest::newRow("name maps to loopback")
+            << QStringList{"127.0.1.1"}
+            << QStringList{"127.0.0.1", "::1", "192.168.1.5", "10.0.0.9"} << "192.168.1.5";
+        QTest::newRow("IPv6 only beside loopback")
+            << QStringList{"fe80::1", "127.0.1.1"} << QStringList{"127.0.0.1", "fe80::2"}
+            << "127.0.1.1";
+        QTest::newRow("name does not resolve")
+            << QStringList{} << QStringList{"127.0.0.1", "172.16.0.3"} << "172.16.0.3";
+        QTest::newRow("nothing but loopback")
+            << QStringList{} << QStringList{"127.0.0.1"} << "127.0.0.1";
+        QTest::newRow("nothing at all") << QStringList{} << QStringList{} << "";
+    }
+    void ipChoice()
+    {
+        QFETCH(QStringList, resolved);
+        QFETCH(QStringList, interfaces);
+        const auto addresses = [](const QStringList &texts) {
+            QList<QHostAddress> list;
+            for (const QString &text : texts)
+                list.append(QHostAddress(text));
+            return list;
+        };
+        QTEST(LocalAddress::choose(addresses(resolved), addresses(interfaces)), "chosen");
     }
 };
 

@@ -1,0 +1,532 @@
+#include "Fanout.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const std::string channel = "#bench";
+constexpr int joinBatch = 50; // stays within the listeners' backlog
+constexpr int stepTimeoutMs = 30000;
+constexpr int quietMs = 300;
+} // namespace
+
+int64_t residentKb(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6));
+    }
+    return 0;
+}
+
+int64_t cpuMicroseconds(int pid)
+{
+    // The scheduler's nanosecond count of every thread; the tick counts of /proc/PID/stat are
+    // too coarse for a few hundred joins.
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = ::opendir(tasks.c_str());
+    if (!dir)
+        return 0;
+    int64_t ns = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        int64_t running = 0;
+        if (stat >> running)
+            ns += running;
+    }
+    ::closedir(dir);
+    return ns / 1000;
+}
+
+std::string addressOf(int block, int index)
+{
+    return "127." + std::to_string(block) + "." + std::to_string(index / 250) + "." +
+           std::to_string(index % 250 + 1);
+}
+
+int connectFrom(const std::string &address, uint16_t port, int receiveBuffer)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, address.c_str(), &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+        (::connect(fd, reinterpret_cast<sockaddr *>(&server), sizeof server) != 0 &&
+         errno != EINPROGRESS)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string Fanout::makeLine(int seq)
+{
+    std::string line = "L" + std::to_string(seq) + ".";
+    for (size_t i = line.size(); i < size_t(lineBytes); ++i)
+        line += char('a' + (seq + i) % 26);
+    return line;
+}
+
+Fanout::Fanout(Wire wire, uint16_t port, int serverPid, int participants, int senders)
+    : m_wire(wire), m_port(port), m_serverPid(serverPid), m_senders(senders),
+      m_people(size_t(participants)), m_expected(size_t(senders)), m_sentAt(size_t(senders))
+{
+    for (Participant &p : m_people)
+        p.offsets.assign(size_t(senders), 0);
+}
+
+Fanout::~Fanout()
+{
+    for (Participant &p : m_people) {
+        for (const int fd : {p.main, p.nick}) {
+            if (fd >= 0) {
+                m_loop.unwatch(fd);
+                ::close(fd);
+            }
+        }
+    }
+}
+
+int Fanout::indexOf(const std::string &nick) const
+{
+    if (nick.size() < 2 || nick[0] != 'u' || nick.size() > 6)
+        return -1;
+    int index = 0;
+    for (size_t i = 1; i < nick.size(); ++i) {
+        if (nick[i] < '0' || nick[i] > '9')
+            return -1;
+        index = index * 10 + (nick[i] - '0');
+    }
+    return index < int(m_people.size()) ? index : -1;
+}
+
+void Fanout::write(int index, const std::string &bytes)
+{
+    m_people[size_t(index)].out += bytes;
+    flush(index);
+}
+
+void Fanout::flush(int index)
+{
+    Participant &p = m_people[size_t(index)];
+    while (!p.out.empty()) {
+        const ssize_t n = ::send(p.main, p.out.data(), p.out.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        p.out.erase(0, size_t(n));
+    }
+    m_loop.change(p.main, EPOLLIN | EPOLLRDHUP | (p.out.empty() ? 0u : uint32_t(EPOLLOUT)));
+}
+
+void Fanout::openNick(int index)
+{
+    Participant &p = m_people[size_t(index)];
+    p.nick = connectFrom(addressOf(1, index), uint16_t(m_port + 1));
+    m_loop.watch(p.nick, EPOLLOUT, [this, index](uint32_t events) {
+        Participant &q = m_people[size_t(index)];
+        if ((events & EPOLLOUT) && connectedWithoutError(q.nick)) {
+            const std::string nick = nickOf(index);
+            ::send(q.nick, nick.data(), nick.size(), MSG_NOSIGNAL);
+            m_loop.change(q.nick, EPOLLIN);
+        }
+        if (events & EPOLLIN)
+            readNick(index);
+    });
+}
+
+bool Fanout::connectWave(int first, int last)
+{
+    for (int batch = first; batch < last; batch += joinBatch) {
+        const int end = std::min(last, batch + joinBatch);
+        for (int i = batch; i < end; ++i) {
+            Participant &p = m_people[size_t(i)];
+            p.main = connectFrom(addressOf(1, i), m_port);
+            if (p.main < 0)
+                return false;
+            m_loop.watch(p.main, EPOLLOUT | EPOLLIN | EPOLLRDHUP, [this, i](uint32_t events) {
+                Participant &q = m_people[size_t(i)];
+                if (!q.connected && (events & EPOLLOUT)) {
+                    if (!connectedWithoutError(q.main))
+                        return;
+                    q.connected = true;
+                    m_loop.change(q.main, EPOLLIN | EPOLLRDHUP);
+                    if (m_wire == Wire::Ours)
+                        openNick(i);
+                    else
+                        write(i, "NICK " + nickOf(i) + "\r\nUSER " + nickOf(i) +
+                                     " 0 * :" + nickOf(i) + "\r\n");
+                }
+                if (events & EPOLLIN)
+                    readMain(i);
+                if (events & EPOLLOUT)
+                    flush(i);
+            });
+        }
+        const bool up = m_loop.runUntil(
+            [&] {
+                if (m_failed)
+                    return true;
+                for (int i = batch; i < end; ++i) {
+                    if (!m_people[size_t(i)].connected)
+                        return false;
+                }
+                return true;
+            },
+            stepTimeoutMs);
+        if (!up || m_failed)
+            return false;
+    }
+    return true;
+}
+
+bool Fanout::ourListComplete(const Participant &p, int count) const
+{
+    // Lists may arrive merged: the last `count` lines must be `count` different nicks.
+    const std::string &text = p.nickIn;
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)
+        return false;
+    std::set<int> seen;
+    size_t end = text.size() - 2;
+    for (int k = 0; k < count; ++k) {
+        const size_t previous = end == 0 ? std::string::npos : text.rfind("\r\n", end - 1);
+        const size_t from = previous == std::string::npos ? 0 : previous + 2;
+        const int index = indexOf(text.substr(from, end - from));
+        if (index < 0 || !seen.insert(index).second)
+            return false;
+        if (previous == std::string::npos)
+            return k + 1 == count;
+        end = previous;
+    }
+    return true;
+}
+
+bool Fanout::ircRegistered(int index) const
+{
+    const Participant &p = m_people[size_t(index)];
+    return p.joined && (index >= m_senders || p.operatorMode);
+}
+
+bool Fanout::connectedWithoutError(int fd)
+{
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool Fanout::waveRegistered(int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        const Participant &p = m_people[size_t(i)];
+        if (m_wire == Wire::Ours ? !ourListComplete(p, count) : !ircRegistered(i))
+            return false;
+    }
+    return true;
+}
+
+void Fanout::quiet(int ms)
+{
+    // Until nothing has arrived for `ms`: the notices of the joins are behind us.
+    int64_t lastArrival = nowNs();
+    const auto arrivals = [&] {
+        int64_t bytes = 0;
+        for (const Participant &p : m_people)
+            bytes += int64_t(p.in.size() + p.nickIn.size()) + p.delivered + p.damaged;
+        return bytes;
+    };
+    int64_t seen = arrivals();
+    m_loop.runUntil([&] { return nowNs() - lastArrival > int64_t(ms) * 1000000; }, 60000,
+                    [&] {
+                        const int64_t now = arrivals();
+                        if (now != seen) {
+                            seen = now;
+                            lastArrival = nowNs();
+                        }
+                    });
+}
+
+Fanout::Join Fanout::join(int waves)
+{
+    Join result;
+    const int count = int(m_people.size());
+    const int64_t memoryBefore = residentKb(m_serverPid);
+    const int64_t cpuStart = cpuMicroseconds(m_serverPid);
+    for (int w = 0; w < waves; ++w) {
+        const int first = count * w / waves;
+        const int last = count * (w + 1) / waves;
+        const int64_t cpuBefore = cpuMicroseconds(m_serverPid);
+        if (!connectWave(first, last)) {
+            result.error = "participants did not all connect";
+            return result;
+        }
+        if (!m_loop.runUntil([&] { return waveRegistered(last); }, stepTimeoutMs)) {
+            result.error = "participants did not all register";
+            return result;
+        }
+        result.cpuUsPerJoin.push_back(double(cpuMicroseconds(m_serverPid) - cpuBefore) /
+                                      (last - first));
+    }
+    result.cpuMs = double(cpuMicroseconds(m_serverPid) - cpuStart) / 1000;
+    quiet(quietMs);
+    // The nick channels carry nothing more; they stay open but out of the measuring loop.
+    for (Participant &p : m_people) {
+        if (p.nick >= 0)
+            m_loop.unwatch(p.nick);
+        p.in.clear();
+        p.nickIn.clear();
+    }
+    result.kbPerParticipant = double(residentKb(m_serverPid) - memoryBefore) / count;
+    result.ok = true;
+    return result;
+}
+
+void Fanout::readNick(int index)
+{
+    Participant &p = m_people[size_t(index)];
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::recv(p.nick, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+        p.nickIn.append(buffer, size_t(n));
+    if (n == 0) {
+        m_loop.unwatch(p.nick);
+        p.closed = true;
+    }
+    // Only the end can matter: keep what holds the longest list.
+    if (p.nickIn.size() > size_t(m_people.size()) * 16)
+        p.nickIn.erase(0, p.nickIn.size() - m_people.size() * 16);
+}
+
+void Fanout::readMain(int index)
+{
+    Participant &p = m_people[size_t(index)];
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::recv(p.main, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+        p.in.append(buffer, size_t(n));
+        p.lastByteNs = nowNs();
+    }
+    if (n == 0) {
+        m_loop.unwatch(p.main);
+        p.closed = true;
+    }
+    if (m_wire == Wire::Ours) {
+        takeOurs(index);
+        return;
+    }
+    size_t start = 0;
+    for (size_t end = p.in.find("\r\n"); end != std::string::npos; end = p.in.find("\r\n", start)) {
+        readIrcLine(index, p.in.substr(start, end - start));
+        start = end + 2;
+    }
+    p.in.erase(0, start);
+}
+
+void Fanout::takeOurs(int index)
+{
+    // "<" + nick + ">: " + payload, messages possibly merged or split anywhere; payloads hold
+    // no "<".
+    Participant &p = m_people[size_t(index)];
+    size_t pos = 0;
+    while (pos < p.in.size()) {
+        if (p.in[pos] == '<') {
+            const size_t close = p.in.find(">: ", pos);
+            if (close == std::string::npos)
+                break;
+            const int sender = indexOf(p.in.substr(pos + 1, close - pos - 1));
+            p.current = sender >= 0 && sender < m_senders ? sender : -1;
+            if (p.current < 0)
+                p.damaged += int64_t(close + 3 - pos);
+            pos = close + 3;
+            continue;
+        }
+        const size_t next = p.in.find('<', pos);
+        const size_t end = next == std::string::npos ? p.in.size() : next;
+        if (p.current < 0)
+            p.damaged += int64_t(end - pos);
+        else
+            payload(index, p.current, p.in.data() + pos, end - pos);
+        pos = end;
+    }
+    p.in.erase(0, pos);
+}
+
+void Fanout::readIrcLine(int index, const std::string &line)
+{
+    Participant &p = m_people[size_t(index)];
+    if (line.rfind("PING", 0) == 0) {
+        write(index, "PONG" + line.substr(4) + "\r\n");
+        return;
+    }
+    std::istringstream words(line);
+    std::string prefix, command, target;
+    words >> prefix >> command >> target;
+    if (command == "PRIVMSG") {
+        const size_t text = line.find(" :", prefix.size() + command.size() + target.size());
+        const int sender = indexOf(prefix.substr(1, prefix.find('!') - 1));
+        if (text == std::string::npos || sender < 0 || sender >= m_senders) {
+            p.damaged += int64_t(line.size());
+            return;
+        }
+        payload(index, sender, line.data() + text + 2, line.size() - text - 2);
+    } else if (command == "001" && !p.welcomed) {
+        p.welcomed = true;
+        std::string next = "JOIN " + channel + "\r\n";
+        // Senders are operators without flood protection, as load tests of this server run.
+        if (index < m_senders)
+            next += "OPER bench bench\r\nMODE " + nickOf(index) + " +F\r\n";
+        write(index, next);
+    } else if (command == "MODE" && target == nickOf(index) &&
+               line.find("+F") != std::string::npos) {
+        p.operatorMode = true;
+    } else if (command == "366") {
+        p.joined = true;
+    }
+}
+
+void Fanout::payload(int receiver, int sender, const char *data, size_t size)
+{
+    if (sender == receiver)
+        return; // our server echoes lines to their sender; the reference does not
+    Participant &p = m_people[size_t(receiver)];
+    int64_t &offset = p.offsets[size_t(sender)];
+    const std::string &expected = m_expected[size_t(sender)];
+    if (offset + int64_t(size) > int64_t(expected.size()) ||
+        expected.compare(size_t(offset), size, data, size) != 0) {
+        p.damaged += int64_t(size);
+        return;
+    }
+    const int64_t before = offset / lineBytes;
+    offset += int64_t(size);
+    p.delivered += int64_t(size);
+    const int64_t now = nowNs();
+    for (int64_t k = before; k < offset / lineBytes; ++k)
+        m_latencies.push_back(now - m_sentAt[size_t(sender)][size_t(k)]);
+    m_lastReceiptNs = now;
+}
+
+Fanout::Delivery Fanout::deliver(const std::function<void(int64_t)> &send, int timeoutMs)
+{
+    Delivery result;
+    m_latencies.clear();
+    const int64_t cpuBefore = cpuMicroseconds(m_serverPid);
+    const int64_t start = nowNs();
+    send(start);
+    const auto expectedFor = [&](int receiver) {
+        int64_t bytes = 0;
+        for (int s = 0; s < m_senders; ++s) {
+            if (s != receiver)
+                bytes += int64_t(m_expected[size_t(s)].size());
+        }
+        return bytes;
+    };
+    const auto complete = [&] {
+        for (int i = 0; i < int(m_people.size()); ++i) {
+            if (m_people[size_t(i)].delivered < expectedFor(i))
+                return false;
+        }
+        return true;
+    };
+    const bool done = m_loop.runUntil(complete, timeoutMs);
+    result.seconds = double(m_lastReceiptNs - start) / 1e9;
+    result.cpuMs = double(cpuMicroseconds(m_serverPid) - cpuBefore) / 1000;
+    quiet(quietMs);                            // duplicates and stray bytes would arrive now
+    result.bytesEach = expectedFor(m_senders); // what a participant that does not send gets
+    result.fewestBytes = result.bytesEach;
+    for (int i = 0; i < int(m_people.size()); ++i) {
+        const Participant &p = m_people[size_t(i)];
+        if (i >= m_senders)
+            result.fewestBytes = std::min(result.fewestBytes, p.delivered);
+        result.damagedReads += p.damaged;
+    }
+    result.linesDelivered = int64_t(m_latencies.size());
+    std::sort(m_latencies.begin(), m_latencies.end());
+    const auto at = [&](double q) {
+        return m_latencies.empty()
+                   ? 0.0
+                   : double(m_latencies[std::min(m_latencies.size() - 1,
+                                                 size_t(q * double(m_latencies.size())))]) /
+                         1e6;
+    };
+    result.p50Ms = at(0.50);
+    result.p99Ms = at(0.99);
+    result.ok = done && result.damagedReads == 0;
+    if (!done)
+        result.error = "not every byte arrived";
+    else if (result.damagedReads > 0)
+        result.error = std::to_string(result.damagedReads) + " bytes damaged or duplicated";
+    return result;
+}
+
+Fanout::Delivery Fanout::paced(int lines, int intervalMs)
+{
+    int next = 0;
+    int64_t due = 0;
+    const auto sendDue = [&] {
+        const int64_t now = nowNs();
+        while (next < lines && now >= due) {
+            const int sender = next % m_senders;
+            const std::string line = makeLine(next);
+            m_expected[size_t(sender)] += line;
+            m_sentAt[size_t(sender)].push_back(nowNs());
+            write(sender,
+                  m_wire == Wire::Ours ? line : "PRIVMSG " + channel + " :" + line + "\r\n");
+            ++next;
+            due += int64_t(intervalMs) * 1000000;
+        }
+    };
+    return deliver(
+        [&](int64_t start) {
+            due = start;
+            sendDue();
+            // The pacing runs inside the loop: lines go out on time while receipts are read.
+            m_loop.runUntil([&] { return next == lines; }, lines * intervalMs + stepTimeoutMs,
+                            sendDue, 1);
+        },
+        lines * intervalMs + stepTimeoutMs);
+}
+
+Fanout::Delivery Fanout::burst(int lines)
+{
+    return deliver(
+        [&](int64_t start) {
+            std::string bytes;
+            for (int seq = 0; seq < lines; ++seq) {
+                const std::string line = makeLine(seq);
+                m_expected[0] += line;
+                m_sentAt[0].push_back(start);
+                bytes += m_wire == Wire::Ours ? line : "PRIVMSG " + channel + " :" + line + "\r\n";
+            }
+            write(0, bytes);
+        },
+        stepTimeoutMs * 2);
+}
