@@ -13,6 +13,10 @@
 namespace {
 constexpr qsizetype capturedLimit = 254;
 constexpr int rewriteDelay = 1000;
+// Between the clicks of a multiple click: a person's rhythm, well inside any double-click time.
+// Clicks that reach the server in the same millisecond get lost: a window manager that takes
+// every press first to focus the window lets only some of them through to it.
+constexpr int multiClickGap = 50;
 } // namespace
 
 ClickPlayer::ClickPlayer(const ClickScript &script, SyntheticInput &input, SelectionText &selection,
@@ -70,8 +74,10 @@ void ClickPlayer::goTimer()
     QList<InputAction> actions{InputAction::moveTo(point)};
     // A spaced number is several words: with the entry's own click this makes a triple click,
     // which selects the whole field, and on X11 the selection is all that can be read of it.
-    if (rewrite)
-        actions << InputAction::leftClick() << InputAction::leftClick();
+    if (rewrite) {
+        actions << InputAction::leftClick() << InputAction::pause(multiClickGap)
+                << InputAction::leftClick() << InputAction::pause(multiClickGap);
+    }
     actions << (entry.doi == QLatin1String("I") ? InputAction::leftClick()
                                                 : InputAction::rightClick());
     play(actions);

@@ -20,14 +20,20 @@ void PrimarySelectionText::fetch(std::function<void(const QString &)> done)
     settle->setInterval(m_settle);
     auto *limit = new QTimer(wait);
     limit->setSingleShot(true);
+    // Only a selection made after the clicks counts: what was selected before belongs to another
+    // window or an earlier round, and a click that selects nothing (an empty field) reads empty.
     const auto finish = [wait, clipboard, done = std::move(done)] {
         if (wait->property("done").toBool())
             return;
         wait->setProperty("done", true);
         wait->deleteLater();
-        done(clipboard->text(QClipboard::Selection));
+        done(wait->property("changed").toBool() ? clipboard->text(QClipboard::Selection)
+                                                : QString());
     };
-    QObject::connect(clipboard, &QClipboard::selectionChanged, settle, qOverload<>(&QTimer::start));
+    QObject::connect(clipboard, &QClipboard::selectionChanged, settle, [wait, settle] {
+        wait->setProperty("changed", true);
+        settle->start();
+    });
     QObject::connect(settle, &QTimer::timeout, wait, finish);
     QObject::connect(limit, &QTimer::timeout, wait, finish);
     limit->start(m_limit);

@@ -11,8 +11,9 @@ class SelectionText
 public:
     virtual ~SelectionText() = default;
 
-    /// Calls `done` once with the selected text: as soon as a new selection appears, or after a
-    /// short bounded wait with what is selected then (empty when nothing can be read).
+    /// Calls `done` once with the text selected since the call: once a new selection has
+    /// settled, or empty after a short bounded wait when nothing new was selected (or nothing
+    /// can be read).
     virtual void fetch(std::function<void(const QString &)> done) = 0;
 };
 

@@ -324,7 +324,8 @@ void PulsomatTest::rewritePointDoubleClicksAndRetypes()
     QTRY_COMPARE(control<QLabel>("capturatin")->text(), QStringLiteral("12 345 67 89"));
     QVERIFY(m_input->runs.at(0) ==
             (QList<InputAction>{InputAction::moveTo({50, 60}), InputAction::leftClick(),
-                                InputAction::leftClick(), InputAction::leftClick()}));
+                                InputAction::pause(50), InputAction::leftClick(),
+                                InputAction::pause(50), InputAction::leftClick()}));
     QTRY_COMPARE(control<QLabel>("retokado")->text(), QStringLiteral("123456789"));
     QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
     QList<char32_t> typed;

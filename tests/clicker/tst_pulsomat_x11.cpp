@@ -4,12 +4,14 @@
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -49,7 +51,9 @@ private slots:
     void init();
     void cleanup();
     void replaysLeftAndRightClicksInOrderAndLoops();
+    void rewritePointGetsEveryClickOfItsTripleClick();
     void rewriteRegroupsNumberInLineEdit();
+    void rewriteOfEmptyFieldIgnoresOlderSelection();
 
 private:
     template <typename T> T *control(const char *name)
@@ -134,6 +138,39 @@ void PulsomatX11Test::replaysLeftAndRightClicksInOrderAndLoops()
     QCOMPARE(target.presses.size(), afterStop);
 }
 
+void PulsomatX11Test::rewritePointGetsEveryClickOfItsTripleClick()
+{
+    // The window manager takes each press first to focus the window: clicks that come too close
+    // together are lost on the way, and a triple click that arrives as a double click selects
+    // one word, over which the whole number would be typed.
+    ClickTarget target;
+    target.setGeometry(40, 60, 200, 150);
+    target.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&target));
+    const QPoint point = target.mapToGlobal(QPoint(100, 75));
+
+    record(point);
+    auto *fix = control<ScriptColumn>("fix");
+    fix->setCurrentRow(0);
+    emit fix->itemDoubleClicked(fix->item(0));
+    setWait(0, QStringLiteral("100"));
+    int rounds = 0;
+    connect(m_window->findChild<QTimer *>(QStringLiteral("go")), &QTimer::timeout, &target,
+            [&rounds] { ++rounds; });
+    control<QPushButton>("Button3")->click();
+    control<QPushButton>("gogo")->click();
+
+    QTRY_VERIFY_WITH_TIMEOUT(rounds >= 6, 10000);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+s")}));
+    QTRY_VERIFY(control<QPushButton>("gogo")->isEnabled());
+    QTest::qWait(300);
+    QCOMPARE(target.presses.size(), 3 * rounds);
+    for (const ClickTarget::Press &press : std::as_const(target.presses)) {
+        QCOMPARE(press.button, Qt::LeftButton);
+        QCOMPARE(press.global, point);
+    }
+}
+
 void PulsomatX11Test::rewriteRegroupsNumberInLineEdit()
 {
     QLineEdit field(QStringLiteral("12 345 67 89"));
@@ -151,11 +188,36 @@ void PulsomatX11Test::rewriteRegroupsNumberInLineEdit()
     control<QPushButton>("gogo")->click();
 
     QTRY_COMPARE(control<QLabel>("capturatin")->text(), QStringLiteral("12 345 67 89"));
-    // The wait outlasts the rewrite, so the number is typed before the point comes round again;
-    // a second round reads the tidy number and types it unchanged.
+    // The next round falls due while the number is being typed and clicks only after it; it reads
+    // the tidy number and types it unchanged.
     QTRY_COMPARE_WITH_TIMEOUT(field.text(), QStringLiteral("123 456 789"), 10000);
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+s")}));
     QCOMPARE(control<QLabel>("retokado")->text(), QStringLiteral("123456789"));
+}
+
+void PulsomatX11Test::rewriteOfEmptyFieldIgnoresOlderSelection()
+{
+    // What another window has selected is not what the click found: an empty field reads empty.
+    QLineEdit other(QStringLiteral("999 888 777"));
+    other.setGeometry(40, 200, 240, 30);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QGuiApplication::clipboard()->setText(other.text(), QClipboard::Selection);
+    QLineEdit field;
+    field.setGeometry(40, 60, 240, 30);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+
+    record(field.mapToGlobal(QPoint(60, 15)));
+    auto *fix = control<ScriptColumn>("fix");
+    fix->setCurrentRow(0);
+    emit fix->itemDoubleClicked(fix->item(0));
+    setWait(0, QStringLiteral("3000"));
+    control<QPushButton>("Button3")->click();
+    control<QPushButton>("gogo")->click();
+
+    QTRY_COMPARE_WITH_TIMEOUT(field.text(), QStringLiteral("  "), 10000);
+    QCOMPARE(control<QLabel>("capturatin")->text(), QString());
 }
 
 QTEST_MAIN(PulsomatX11Test)
