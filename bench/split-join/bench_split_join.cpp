@@ -1,10 +1,17 @@
-// Splits and joins a 2 GiB file with the suite's command line and with coreutils (split -b,
-// cat), several rounds each, and prints the median time ratios and our peak memory; then
-// measures how late the window's event loop runs during a split of the same file.
+// Splits and joins a large file with the suite's command line and with coreutils (split -b,
+// cat) in the same run, at two piece sizes, and prints for each side the copy time and the
+// copy + sync time (medians), their ratios, and our peak memory; then measures how late the
+// window's event loop runs while it splits the same file. Every output is checked against the
+// source. Both sides start from the same state: no output files, nothing dirty, the source in
+// the cache; the order alternates from round to round.
+//
+//   bench_split_join [--dir FOLDER] [--rounds N] [--quick] [--korvanix PATH]
+//
+// --quick: small sizes and one round, correctness only (the test run uses it).
 #include "FakeToolHost.h"
-#include "splitter/Tkorplitter.h"
-
 #include "ScriptedPrompter.h"
+#include "splitter/PieceNaming.h"
+#include "splitter/Tkorplitter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,35 +25,68 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr qint64 fileSize = 2LL << 30;
-constexpr qint64 pieceBytes = 100LL << 20; // a multiple of 2048: the same pieces from both tools
+struct Settings
+{
+    QString korvanix = QStringLiteral(KVX_EXECUTABLE);
+    QString where = QDir::tempPath();
+    int rounds = 3;
+    bool quick = false;
+    qint64 fileSize = 2LL << 30;
+    // Our sizes and the bytes GNU split gets for the same pieces (ours are multiples of 2048).
+    struct Piece
+    {
+        QString ours;
+        qint64 bytes;
+        QString label;
+    };
+    std::vector<Piece> pieces{{QStringLiteral("100M"), 100LL << 20, QStringLiteral("100 MiB")},
+                              {QStringLiteral("1400K"), 1400832, QStringLiteral("1400 KB")}};
+};
 
 struct Timing
 {
-    double seconds = 0;
+    double copy = 0;
+    double synced = 0; // copy + sync
     long peakKb = 0;
-    bool ok = false;
 };
 
-Timing runTimed(const QStringList &command)
+class Failure : public std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+void check(bool ok, const QString &what)
+{
+    if (!ok)
+        throw Failure(what.toStdString());
+}
+
+// Runs `command` to its end: the time until it exits, then until the file system holding
+// `folder` has written everything.
+Timing runTimed(const QStringList &command, const QString &folder)
 {
     std::vector<QByteArray> storage;
     for (const QString &part : command)
-        storage.push_back(part.toLocal8Bit());
+        storage.push_back(QFile::encodeName(part));
     std::vector<char *> argv;
     for (QByteArray &part : storage)
         argv.push_back(part.data());
     argv.push_back(nullptr);
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    check(folderFd >= 0, QStringLiteral("cannot open %1").arg(folder));
 
-    ::sync(); // earlier writes are not charged to this run
     Timing timing;
     QElapsedTimer clock;
     clock.start();
@@ -60,11 +100,14 @@ Timing runTimed(const QStringList &command)
     }
     int status = 0;
     rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
-        return timing;
-    timing.seconds = clock.nsecsElapsed() / 1e9;
+    const bool waited = child > 0 && ::wait4(child, &status, 0, &usage) == child;
+    timing.copy = clock.nsecsElapsed() / 1e9;
+    const bool synced = ::syncfs(folderFd) == 0;
+    timing.synced = clock.nsecsElapsed() / 1e9;
+    ::close(folderFd);
+    check(waited && WIFEXITED(status) && WEXITSTATUS(status) == 0 && synced,
+          QStringLiteral("failed: %1").arg(command.join(QLatin1Char(' '))));
     timing.peakKb = usage.ru_maxrss;
-    timing.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return timing;
 }
 
@@ -75,35 +118,112 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-bool makeSource(const QString &path)
+void makeSource(const QString &path, qint64 size)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    check(file.open(QIODevice::WriteOnly), QStringLiteral("cannot write %1").arg(path));
     std::mt19937_64 random(7);
-    std::vector<quint64> block((16 << 20) / sizeof(quint64));
-    for (quint64 &word : block)
+    constexpr qint64 block = 16 << 20;
+    std::vector<quint64> words(block / sizeof(quint64));
+    for (quint64 &word : words)
         word = random();
-    for (qint64 done = 0; done < fileSize; done += 16 << 20) {
-        block[0] = done; // no two blocks alike
-        if (file.write(reinterpret_cast<const char *>(block.data()), 16 << 20) != 16 << 20)
-            return false;
+    for (qint64 done = 0; done < size; done += block) {
+        words[0] = done; // no two blocks alike
+        const qint64 n = std::min(block, size - done);
+        check(file.write(reinterpret_cast<const char *>(words.data()), n) == n,
+              QStringLiteral("cannot write %1").arg(path));
     }
-    return file.flush();
+    check(file.flush(), QStringLiteral("cannot write %1").arg(path));
+    file.close();
+    ::sync();
 }
 
-void clear(const QString &folder)
+// Reads the whole file, so that both sides find it in the cache.
+void warm(const QString &path)
+{
+    QFile file(path);
+    check(file.open(QIODevice::ReadOnly), QStringLiteral("cannot read %1").arg(path));
+    while (!file.read(16 << 20).isEmpty()) {
+    }
+}
+
+void empty(const QString &folder)
 {
     QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
+    check(QDir().mkpath(folder), QStringLiteral("cannot create %1").arg(folder));
 }
 
-QStringList gnuPieces(const QString &folder)
+// Waits until the disk holding `folder` has no request in flight (the discards and journal
+// writes of the files just deleted included); nothing to wait for on a file system in memory.
+void settle(const QString &folder)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return;
+    QFile inflight(QStringLiteral("/sys/dev/block/%1:%2/inflight")
+                       .arg(major(info.st_dev))
+                       .arg(minor(info.st_dev)));
+    QElapsedTimer clock;
+    clock.start();
+    for (int quiet = 0; quiet < 5 && clock.elapsed() < 20000;) {
+        if (!inflight.open(QIODevice::ReadOnly))
+            return;
+        const QList<QByteArray> counts = inflight.readAll().simplified().split(' ');
+        inflight.close();
+        const bool idle = std::all_of(counts.begin(), counts.end(),
+                                      [](const QByteArray &count) { return count == "0"; });
+        quiet = idle ? quiet + 1 : 0;
+        ::usleep(50000);
+    }
+}
+
+// The same state before each side: no outputs of either, nothing dirty, the disk idle, the
+// source cached.
+void level(const std::vector<QString> &outputs, const QString &source)
+{
+    for (const QString &folder : outputs)
+        empty(folder);
+    ::sync();
+    settle(source);
+    warm(source);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    QStringList files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        files.append(QDir(folder).filePath(name));
+    return files;
+}
+
+// `pieces` in order hold exactly the source's bytes, each but the last `pieceBytes` long.
+void checkPieces(const QStringList &pieces, const QString &source, qint64 pieceBytes)
+{
+    QFile whole(source);
+    check(whole.open(QIODevice::ReadOnly), QStringLiteral("cannot read %1").arg(source));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QFile piece(pieces.at(i));
+        check(piece.open(QIODevice::ReadOnly), QStringLiteral("missing %1").arg(pieces.at(i)));
+        check(i + 1 == pieces.size() || piece.size() == pieceBytes,
+              QStringLiteral("wrong size: %1").arg(pieces.at(i)));
+        while (!piece.atEnd()) {
+            const QByteArray bytes = piece.read(16 << 20);
+            check(bytes == whole.read(bytes.size()),
+                  QStringLiteral("wrong bytes in %1").arg(pieces.at(i)));
+        }
+    }
+    check(whole.atEnd(), QStringLiteral("pieces short of %1").arg(source));
+}
+
+QStringList ourPieces(const QString &folder, const QString &name)
 {
     QStringList pieces;
-    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
-        pieces.append(QDir(folder).filePath(name));
-    return pieces;
+    for (int n = 1;; ++n) {
+        const QString piece = PieceNaming::pieceName(QDir(folder).filePath(name), n);
+        if (!QFileInfo::exists(piece))
+            return pieces;
+        pieces.append(piece);
+    }
 }
 
 QString quoted(const QString &path)
@@ -111,7 +231,50 @@ QString quoted(const QString &path)
     return QLatin1Char('\'') + path + QLatin1Char('\'');
 }
 
-// The longest wait beyond its interval of a 10 ms timer while the window splits `source`.
+struct Side
+{
+    QString name;
+    std::function<Timing()> run;
+    std::function<void()> verify;
+    std::vector<double> copy = {};
+    std::vector<double> synced = {};
+};
+
+// Runs both sides `rounds` times, alternating which goes first, each from the same state.
+void compare(Side &ours, Side &theirs, int rounds, const std::vector<QString> &outputs,
+             const QString &source, long &peakKb)
+{
+    for (int round = 0; round < rounds; ++round) {
+        for (Side *side : round % 2 ? std::vector{&theirs, &ours} : std::vector{&ours, &theirs}) {
+            level(outputs, source);
+            const Timing timing = side->run();
+            side->verify();
+            side->copy.push_back(timing.copy);
+            side->synced.push_back(timing.synced);
+            std::fprintf(stderr, "  round %d, %-8s copy %7.3f s, copy+sync %7.3f s\n", round + 1,
+                         qPrintable(side->name), timing.copy, timing.synced);
+            if (side == &ours)
+                peakKb = std::max(peakKb, timing.peakKb);
+        }
+    }
+}
+
+void report(const QString &what, const QString &reference, const Side &ours, const Side &theirs)
+{
+    const double copyOurs = median(ours.copy);
+    const double copyTheirs = median(theirs.copy);
+    const double syncedOurs = median(ours.synced);
+    const double syncedTheirs = median(theirs.synced);
+    std::printf("%-26s copy: ours %7.3f s, %-8s %7.3f s, ratio %.2f | copy+sync: ours %7.3f s, "
+                "%-8s %7.3f s, ratio %.2f\n",
+                qPrintable(what), copyOurs, qPrintable(reference), copyTheirs,
+                copyTheirs / copyOurs, syncedOurs, qPrintable(reference), syncedTheirs,
+                syncedTheirs / syncedOurs);
+    std::fflush(stdout);
+}
+
+// The longest wait beyond its interval of a 10 ms timer while the window splits `source` at
+// 1400 KB into `folder`; the pieces are checked.
 double eventLoopDelay(const QString &source, const QString &folder)
 {
     ScriptedPrompter prompter;
@@ -141,9 +304,124 @@ double eventLoopDelay(const QString &source, const QString &folder)
     done.start();
     window.findChild<QPushButton *>(QStringLiteral("separapartible"))->click();
     QApplication::exec();
-    std::fprintf(stderr, "  window: %s\n",
-                 qPrintable(prompter.messages.value(0).replace('\r', ' ')));
+    check(prompter.messages.value(0).startsWith(QStringLiteral("Proceso finalizado.")),
+          QStringLiteral("window: %1").arg(prompter.messages.value(0)));
+    checkPieces(ourPieces(folder, QFileInfo(source).fileName()), source, 1400832);
     return worst / 1e6;
+}
+
+Settings parse(const QStringList &args)
+{
+    Settings settings;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const bool value = i + 1 < args.size();
+        if (args[i] == QLatin1String("--quick"))
+            settings.quick = true;
+        else if (args[i] == QLatin1String("--korvanix") && value)
+            settings.korvanix = args[++i];
+        else if (args[i] == QLatin1String("--dir") && value)
+            settings.where = args[++i];
+        else if (args[i] == QLatin1String("--rounds") && value)
+            settings.rounds = std::max(1, args[++i].toInt());
+        else
+            throw Failure("usage: bench_split_join [--dir FOLDER] [--rounds N] [--quick] "
+                          "[--korvanix PATH]");
+    }
+    if (settings.quick) {
+        settings.rounds = 1;
+        settings.fileSize = (24LL << 20) + 12345;
+        settings.pieces.front() = {QStringLiteral("4M"), 4LL << 20, QStringLiteral("4 MiB")};
+    }
+    return settings;
+}
+
+void run(const Settings &settings)
+{
+    QTemporaryDir dir(settings.where + QStringLiteral("/kvx-bench-XXXXXX"));
+    check(dir.isValid(), QStringLiteral("cannot create a folder in %1").arg(settings.where));
+    const QString name = QStringLiteral("fuente.bin");
+    const QString source = dir.filePath(name);
+    std::fprintf(stderr, "creating a file of %lld bytes in %s\n",
+                 static_cast<long long>(settings.fileSize), qPrintable(dir.path()));
+    makeSource(source, settings.fileSize);
+    const QString ours = dir.filePath(QStringLiteral("ours"));
+    const QString gnu = dir.filePath(QStringLiteral("gnu"));
+    const QString set = dir.filePath(QStringLiteral("set"));
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    long peakKb = 0;
+
+    for (const Settings::Piece &piece : settings.pieces) {
+        Side splitOurs{QStringLiteral("ours"),
+                       [&] {
+                           return runTimed({settings.korvanix, QStringLiteral("split"), source,
+                                            QStringLiteral("--size"), piece.ours,
+                                            QStringLiteral("--to"), ours},
+                                           ours);
+                       },
+                       [&] {
+                           checkPieces(ourPieces(ours, name), source, piece.bytes);
+                           check(QFileInfo::exists(QDir(ours).filePath(name + ".kvt")),
+                                 QStringLiteral("no index"));
+                       }};
+        Side splitGnu{QStringLiteral("split -b"),
+                      [&] {
+                          return runTimed({QStringLiteral("split"), QStringLiteral("-b"),
+                                           QString::number(piece.bytes), QStringLiteral("-d"),
+                                           QStringLiteral("-a"), QStringLiteral("5"), source,
+                                           QDir(gnu).filePath(name + '.')},
+                                          gnu);
+                      },
+                      [&] { checkPieces(filesIn(gnu), source, piece.bytes); }};
+        compare(splitOurs, splitGnu, settings.rounds, {ours, gnu}, source, peakKb);
+        report(QStringLiteral("split, %1 pieces").arg(piece.label), QStringLiteral("split -b"),
+               splitOurs, splitGnu);
+
+        // Both joins read the same pieces, made once by our split.
+        empty(set);
+        runTimed({settings.korvanix, QStringLiteral("split"), source, QStringLiteral("--size"),
+                  piece.ours, QStringLiteral("--to"), set},
+                 set);
+        const QStringList pieces = ourPieces(set, name);
+        checkPieces(pieces, source, piece.bytes);
+        const auto checkJoined = [&](const QString &path) {
+            checkPieces({path}, source, settings.fileSize);
+        };
+        Side joinOurs{QStringLiteral("ours"),
+                      [&] {
+                          return runTimed({settings.korvanix, QStringLiteral("join"),
+                                           QDir(set).filePath(name + ".kvt"),
+                                           QStringLiteral("--to"), joined},
+                                          joined);
+                      },
+                      [&] { checkJoined(QDir(joined).filePath(name)); }};
+        QStringList cat{QStringLiteral("exec cat")};
+        for (const QString &path : pieces)
+            cat.append(quoted(path));
+        const QString catTarget = QDir(joined).filePath(QStringLiteral("cat.bin"));
+        Side joinCat{QStringLiteral("cat"),
+                     [&] {
+                         return runTimed({QStringLiteral("sh"), QStringLiteral("-c"),
+                                          cat.join(QLatin1Char(' ')) + QStringLiteral(" > ") +
+                                              quoted(catTarget)},
+                                         joined);
+                     },
+                     [&] { checkJoined(catTarget); }};
+        compare(joinOurs, joinCat, settings.rounds, {joined}, source, peakKb);
+        report(QStringLiteral("join, %1 pieces").arg(piece.label), QStringLiteral("cat"), joinOurs,
+               joinCat);
+        empty(set);
+        empty(joined);
+    }
+    std::printf("korvanix peak memory: %.1f MB\n", peakKb / 1024.0);
+
+    level({ours, gnu}, source);
+    const double delay = eventLoopDelay(source, ours + QLatin1Char('/'));
+    std::printf("window event-loop delay during the split at 1400 KB: %.1f ms\n", delay);
+    std::printf("(%s; %d rounds, medians; ratio = reference time / ours)\n",
+                settings.quick ? "quick: sizes too small for the figures to mean anything"
+                               : "goals: split ratios >= 1.0, join ratios >= 0.95, memory < 30 "
+                                 "MB, delay < 50 ms",
+                settings.rounds);
 }
 
 } // namespace
@@ -153,77 +431,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString korvanix = QStringLiteral(KVX_EXECUTABLE);
-    QString where = QDir::tempPath();
-    int rounds = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--korvanix"))
-            korvanix = args[i + 1];
-        else if (args[i] == QLatin1String("--dir"))
-            where = args[i + 1];
-        else if (args[i] == QLatin1String("--rounds"))
-            rounds = std::max(0, args[i + 1].toInt());
-    }
-    QTemporaryDir dir(where + QStringLiteral("/kvx-bench-XXXXXX"));
-    const QString source = dir.filePath(QStringLiteral("fuente.bin"));
-    std::fprintf(stderr, "creating a 2 GiB file in %s\n", qPrintable(dir.path()));
-    if (!dir.isValid() || !makeSource(source)) {
-        std::fprintf(stderr, "cannot write the test file\n");
+    try {
+        run(parse(app.arguments()));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_split_join: %s\n", error.what());
         return 1;
     }
-    const QString ours = dir.filePath(QStringLiteral("ours"));
-    const QString gnu = dir.filePath(QStringLiteral("gnu"));
-    const QString joined = dir.filePath(QStringLiteral("joined"));
-
-    std::vector<double> splitOurs, splitGnu, joinOurs, joinGnu;
-    long peakKb = 0;
-    for (int round = 0; round < rounds; ++round) {
-        clear(ours);
-        clear(gnu);
-        const Timing a =
-            runTimed({korvanix, QStringLiteral("split"), source, QStringLiteral("--size"),
-                      QStringLiteral("100M"), QStringLiteral("--to"), ours});
-        const Timing b =
-            runTimed({QStringLiteral("split"), QStringLiteral("-b"), QString::number(pieceBytes),
-                      QStringLiteral("-a"), QStringLiteral("3"), QStringLiteral("-d"), source,
-                      gnu + QStringLiteral("/fuente.bin.")});
-        clear(joined);
-        const Timing c =
-            runTimed({korvanix, QStringLiteral("join"), ours + QStringLiteral("/fuente.bin.kvt"),
-                      QStringLiteral("--to"), joined});
-        QStringList cat{QStringLiteral("cat")};
-        for (const QString &piece : gnuPieces(gnu))
-            cat.append(quoted(piece));
-        const Timing d = runTimed({QStringLiteral("sh"), QStringLiteral("-c"),
-                                   cat.join(QLatin1Char(' ')) + QStringLiteral(" > ") +
-                                       quoted(joined + QStringLiteral("/cat.bin"))});
-        if (!a.ok || !b.ok || !c.ok || !d.ok) {
-            std::fprintf(stderr, "a run failed in round %d\n", round + 1);
-            return 1;
-        }
-        splitOurs.push_back(a.seconds);
-        splitGnu.push_back(b.seconds);
-        joinOurs.push_back(c.seconds);
-        joinGnu.push_back(d.seconds);
-        peakKb = std::max({peakKb, a.peakKb, c.peakKb});
-        std::fprintf(stderr, "round %d: split %.3f s (split -b %.3f s), join %.3f s (cat %.3f s)\n",
-                     round + 1, a.seconds, b.seconds, c.seconds, d.seconds);
-    }
-    const double splitRatio = rounds ? median(splitGnu) / median(splitOurs) : 0;
-    const double joinRatio = rounds ? median(joinGnu) / median(joinOurs) : 0;
-    std::printf("split ratio (split -b / korvanix split, median of %d): %.2f\n", rounds,
-                splitRatio);
-    std::printf("join ratio (cat / korvanix join, median of %d): %.2f\n", rounds, joinRatio);
-    std::printf("korvanix peak memory: %.1f MB\n", peakKb / 1024.0);
-
-    clear(ours);
-    clear(joined);
-    ::sync();
-    const double delay = eventLoopDelay(source, ours + QLatin1Char('/'));
-    std::printf("window event-loop delay during a 2 GiB split: %.1f ms\n", delay);
-    const bool met = splitRatio >= 1.0 && joinRatio >= 1.0 && peakKb < 30 * 1024 && delay < 50;
-    std::printf("goals (ratios >= 1.0, memory < 30 MB, delay < 50 ms): %s\n",
-                met ? "met" : "NOT met");
     return 0;
 }

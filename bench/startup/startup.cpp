@@ -1,59 +1,70 @@
-// Usage: bench_startup [ROUNDS]
-// Starts the launcher and the bare program in turn, measures the time from exec to the first
-// painted frame of the 576 x 201 window and the resident memory two seconds later, and prints
-// the medians with their ratios. The frame counts as shown when the middle pixel of the mapped
-// window no longer has the black of the root (Xvfb -br): Qt maps its windows without a
-// background, so the root shows through until the first paint.
-#include <QElapsedTimer>
+// Usage: bench_startup [--quick] [--rounds N] [--korvanix PROGRAM]
+// Time from exec to the first shown frame of the launcher's window and its resident memory once
+// idle, against two bare Qt Widgets programs with a window of the same size: one empty, one
+// showing one label. Every program runs on the bench's own Xvfb without a window manager and
+// its own session bus, in rotating order, each from the same state: the previous one gone, the
+// disk synced, the same pause, a fresh settings and runtime folder.
+// A first untimed run of every program warms the page cache for all alike and records its
+// finished frame: the window as it shows once idle. A timed run's frame is shown when the window
+// holds exactly those pixels. Checks: the empty window is one colour, the others show text, every
+// program still runs and still shows that frame when its memory is read.
+// The bench raises its priority (nice -10, when allowed) so that other work on the machine
+// disturbs less; the server and the programs inherit it. Besides the time, it reads the
+// processor time of the program's threads at the frame.
+// --quick: one round, checks only; its figures are not measurements. --korvanix: another build
+// of the launcher, such as a trial of a change, against the same references.
+#include "FrameWatch.h"
+#include "PrivateBus.h"
+#include "PrivateDisplay.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <optional>
+#include <set>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int Width = 576;
-constexpr int Height = 201;
-constexpr int TimeoutMs = 20000;
-constexpr int IdleMs = 2000;
+constexpr int FrameTimeoutMs = 20000;
+constexpr int SettleMs = 300;
+constexpr int DarkLimit = 96; // below this grey level a pixel belongs to text
+constexpr int TextPixels = 20;
+constexpr int Priority = -10;
+
+enum class Content { Uniform, Text };
+
+struct Side
+{
+    Side(const char *name, QString program, Content content)
+        : name(name), program(std::move(program)), content(content)
+    {}
+
+    const char *name;
+    QString program;
+    Content content;
+    std::vector<double> startMs;
+    std::vector<double> cpuMs;
+    std::vector<double> residentMb;
+    QByteArray frame; // its finished frame, recorded by the untimed first run
+};
 
 struct Sample
 {
     double startMs;
+    double cpuMs;
     double residentMb;
 };
-
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-std::optional<quint32> pixel(xcb_connection_t *connection, xcb_window_t window, int x, int y)
-{
-    const auto cookie =
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, 1, 1, ~0u);
-    XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection, cookie, nullptr),
-                                          &std::free);
-    if (!reply || xcb_get_image_data_length(reply.get()) < 4)
-        return std::nullopt; // not viewable yet
-    const uint8_t *data = xcb_get_image_data(reply.get());
-    return (quint32(data[2]) << 16 | quint32(data[1]) << 8 | data[0]) & 0xFFFFFF;
-}
-
-bool hasLauncherSize(xcb_connection_t *connection, xcb_window_t window)
-{
-    XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
-        &std::free);
-    return geometry && geometry->width == Width && geometry->height == Height;
-}
 
 double residentMb(qint64 pid)
 {
@@ -67,59 +78,126 @@ double residentMb(qint64 pid)
     return -1;
 }
 
-std::optional<Sample> measure(xcb_connection_t *connection, xcb_window_t root,
-                              const QString &program)
+// Time on a processor of all the program's threads so far, which the load of other programs
+// on the machine changes far less than the time to the frame.
+double cpuMs(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            total += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
+}
+
+int darkPixels(const QByteArray &image)
+{
+    int dark = 0;
+    for (qsizetype i = 0; i + 3 < image.size(); i += 4) {
+        const auto *pixel = reinterpret_cast<const uint8_t *>(image.constData() + i);
+        if ((pixel[0] + pixel[1] + pixel[2]) / 3 < DarkLimit)
+            ++dark;
+    }
+    return dark;
+}
+
+bool isUniform(const QByteArray &image)
+{
+    for (qsizetype i = 4; i + 3 < image.size(); i += 4) {
+        if (image.mid(i, 3) != image.left(3))
+            return false;
+    }
+    return true;
+}
+
+QString contentFault(const Side &side, const QByteArray &image)
+{
+    if (side.content == Content::Uniform && !isUniform(image))
+        return QStringLiteral("the empty window is not one colour");
+    if (side.content == Content::Text && darkPixels(image) < TextPixels)
+        return QStringLiteral("the window shows no text");
+    return {};
+}
+
+struct Run
+{
+    FrameWatch &watch;
+    QString display;
+    QString bus;
+    int idleMs;
+};
+
+// Starts the side's program; with no recorded frame yet, records its finished one instead of
+// timing it.
+std::optional<Sample> runOnce(const Run &run, Side &side, QString &fault)
 {
     QTemporaryDir home; // fresh settings and single-instance marker for every run
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SESSION_MANAGER"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("DISPLAY"), run.display);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), run.bus);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProgram(program);
+    process.setProgram(side.program);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
 
-    while (auto *stale = xcb_poll_for_event(connection))
-        std::free(stale);
-    const std::optional<quint32> background = pixel(connection, root, 0, 0);
+    // The same state before every side: the last program gone, the disk idle, a pause.
+    ::sync();
+    QThread::msleep(SettleMs);
+    run.watch.reset();
 
     QElapsedTimer clock;
     clock.start();
     process.start();
     if (!process.waitForStarted()) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
+        fault = QStringLiteral("cannot start: %1").arg(process.errorString());
         return std::nullopt;
     }
-    xcb_window_t window = XCB_WINDOW_NONE;
-    std::optional<Sample> sample;
-    while (clock.elapsed() < TimeoutMs && !sample) {
-        while (auto *event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
-                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                if (window == XCB_WINDOW_NONE && hasLauncherSize(connection, map->window))
-                    window = map->window;
-            }
-            std::free(event);
-        }
-        if (window != XCB_WINDOW_NONE) {
-            const auto shown = pixel(connection, window, Width / 2, Height / 2);
-            if (shown && shown != background)
-                sample = Sample{double(clock.nsecsElapsed()) / 1e6, 0};
-        }
-        if (!sample)
-            QThread::usleep(200);
-        if (process.state() != QProcess::Running)
-            break;
+    const auto running = [&process] { return process.state() == QProcess::Running; };
+    const auto stop = [&process] {
+        process.kill();
+        process.waitForFinished();
+    };
+    const auto window =
+        run.watch.waitForMainWindow(process.processId(), clock, FrameTimeoutMs, running);
+    if (!window) {
+        fault = running() ? QStringLiteral("mapped no main window") : QStringLiteral("ended early");
+        stop();
+        return std::nullopt;
     }
-    if (sample) {
-        QThread::msleep(IdleMs);
-        sample->residentMb = residentMb(process.processId());
-    } else {
-        std::fprintf(stderr, "%s showed no frame\n", qPrintable(program));
+    const bool recording = side.frame.isEmpty();
+    std::optional<double> shownMs;
+    double shownCpuMs = 0;
+    if (!recording) {
+        shownMs = run.watch.waitForImage(*window, side.frame, clock, FrameTimeoutMs, running);
+        if (!shownMs) {
+            fault = QStringLiteral("never showed its finished frame");
+            stop();
+            return std::nullopt;
+        }
+        shownCpuMs = cpuMs(process.processId());
     }
-    process.kill();
-    process.waitForFinished();
-    return sample;
+    QThread::msleep(run.idleMs);
+    const QByteArray idle = run.watch.image(*window);
+    const double resident = residentMb(process.processId());
+    if (!running())
+        fault = QStringLiteral("ended after its first frame");
+    else if (recording)
+        fault = contentFault(side, idle);
+    else if (idle != side.frame)
+        fault = QStringLiteral("changed its frame after the first one");
+    stop();
+    if (!fault.isEmpty())
+        return std::nullopt;
+    if (recording)
+        side.frame = idle;
+    return Sample{shownMs.value_or(0), shownCpuMs, resident};
 }
 
 double median(std::vector<double> values)
@@ -129,49 +207,91 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double least(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+// The medians, and the least times: on a busy machine the run that other work disturbed least.
+void compare(const Side &ours, const Side &reference, const char *goal)
+{
+    std::printf("%s against %s: time %.2fx (least %.2fx, processor %.2fx), memory %+.1f MB%s\n",
+                ours.name, reference.name, median(ours.startMs) / median(reference.startMs),
+                least(ours.startMs) / least(reference.startMs),
+                median(ours.cpuMs) / median(reference.cpuMs),
+                median(ours.residentMb) - median(reference.residentMb), goal);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    int screenNumber = 0;
-    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        std::fprintf(stderr, "no X server: set DISPLAY (Xvfb :N -br)\n");
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const bool quick = arguments.contains(QStringLiteral("--quick"));
+    const int roundsAt = int(arguments.indexOf(QStringLiteral("--rounds")));
+    const int rounds =
+        quick ? 1 : std::max(1, roundsAt > 0 ? arguments.value(roundsAt + 1).toInt() : 15);
+    const int idleMs = quick ? 1000 : 2000;
+    const int programAt = int(arguments.indexOf(QStringLiteral("--korvanix")));
+    const QString korvanix =
+        programAt > 0 ? arguments.value(programAt + 1) : QStringLiteral(KORVANIX_PROGRAM);
+
+    // Ahead of the machine's other work, the server and every program alike (they inherit it);
+    // a check alone leaves the other tests of the run their share.
+    const bool raised = !quick && ::setpriority(PRIO_PROCESS, 0, Priority) == 0;
+    PrivateDisplay display;
+    if (display.name().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(display.error()));
         return 2;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&screens);
-    const xcb_window_t root = screens.data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
-
-    std::vector<double> launcherStart, launcherMemory, bareStart, bareMemory;
-    for (int round = 0; round < rounds; ++round) {
-        // Alternate so that caches warm both alike.
-        const auto bare = measure(connection, root, QStringLiteral(BARE_PROGRAM));
-        const auto launcher = measure(connection, root, QStringLiteral(KORVANIX_PROGRAM));
-        if (!bare || !launcher) {
-            xcb_disconnect(connection);
-            return 1;
-        }
-        bareStart.push_back(bare->startMs);
-        bareMemory.push_back(bare->residentMb);
-        launcherStart.push_back(launcher->startMs);
-        launcherMemory.push_back(launcher->residentMb);
+    PrivateBus bus;
+    if (bus.address().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(bus.error()));
+        return 2;
     }
-    xcb_disconnect(connection);
+    FrameWatch watch(display.name());
+    if (!watch.isConnected()) {
+        std::fprintf(stderr, "cannot connect to Xvfb on %s\n", qPrintable(display.name()));
+        return 2;
+    }
 
-    const double ls = median(launcherStart), bs = median(bareStart);
-    const double lm = median(launcherMemory), bm = median(bareMemory);
-    std::printf("rounds: %d (medians)\n", rounds);
-    std::printf(
-        "start to first frame: korvanix %.1f ms, bare Qt %.1f ms, ratio %.2f (goal <= 1.50)\n", ls,
-        bs, ls / bs);
-    std::printf("idle resident memory: korvanix %.1f MB, bare Qt %.1f MB, ratio %.2f, "
-                "difference %.1f MB (goal <= 25 MB)\n",
-                lm, bm, lm / bm, lm - bm);
+    std::vector<Side> sides = {
+        {"empty window", QStringLiteral(EMPTY_PROGRAM), Content::Uniform},
+        {"one-label window", QStringLiteral(LABEL_PROGRAM), Content::Text},
+        {"korvanix", korvanix, Content::Text},
+    };
+    const Run run{watch, display.name(), bus.address(), idleMs};
+    for (int round = -1; round < rounds; ++round) {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            // Each side takes each place in the order equally often.
+            Side &side = sides[(i + std::size_t(round + 1)) % sides.size()];
+            QString fault;
+            const auto sample = runOnce(run, side, fault);
+            if (!sample) {
+                std::fprintf(stderr, "%s: %s\n", side.name, qPrintable(fault));
+                return 1;
+            }
+            if (round >= 0) {
+                side.startMs.push_back(sample->startMs);
+                side.cpuMs.push_back(sample->cpuMs);
+                side.residentMb.push_back(sample->residentMb);
+            }
+        }
+    }
+
+    std::printf("%s%d rounds, medians, %u cores, Xvfb %s without window manager, %s\n",
+                quick ? "quick (checks only, not a measurement): " : "", rounds,
+                std::thread::hardware_concurrency(), qPrintable(display.name()),
+                raised ? "nice -10" : "normal priority");
+    for (const Side &side : sides) {
+        std::printf("%-17s first frame %6.1f ms (least %.1f), processor %5.1f ms, idle resident "
+                    "%5.1f MB\n",
+                    side.name, median(side.startMs),
+                    *std::min_element(side.startMs.begin(), side.startMs.end()), median(side.cpuMs),
+                    median(side.residentMb));
+    }
+    compare(sides[2], sides[1], " (goal <= 1.30x, <= +10 MB)");
+    compare(sides[2], sides[0], "");
     return 0;
 }

@@ -24,7 +24,7 @@ struct Command
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> table = {
-        {QStringLiteral("split"), QStringLiteral("ARCHIVO [--size N(K|M)] [--to CARPETA]"),
+        {QStringLiteral("split"), QStringLiteral("ARCHIVO [--size N(K|M)] [--to CARPETA] [--yes]"),
          runSplitterCommand},
         {QStringLiteral("join"), QStringLiteral("INDICE.kvt [--to CARPETA] [--delete] [--yes]"),
          runSplitterCommand},

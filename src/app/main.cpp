@@ -1,4 +1,5 @@
 #include "app/CommandTable.h"
+#include "common/BuiltInImage.h"
 #include "common/KorApplication.h"
 #include "shell/Tprincipal.h"
 #include "shell/TSplashForm.h"
@@ -33,9 +34,7 @@ int runLauncher(KorApplication &app)
     splash->showPainted();
     app.setApplicationName(QStringLiteral("Korvanix"));
     app.setDesktopFileName(QStringLiteral("korvanix"));
-    // Read as PNG by name: an icon made from a file name first loads every image format plug-in
-    // to ask which one reads it.
-    app.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/korvanix-48.png"), "PNG")));
+    app.setWindowIcon(QIcon(BuiltInImage::png(QStringLiteral(":/korvanix-48.png"))));
     // The launcher may hide to the tray: the program ends only through it.
     app.setQuitOnLastWindowClosed(false);
 

@@ -1,5 +1,6 @@
 #include "shell/Tprincipal.h"
 
+#include "common/BuiltInImage.h"
 #include "common/Deployment.h"
 #include "common/ErrorGuard.h"
 #include "common/Prompter.h"
@@ -109,10 +110,13 @@ Tprincipal::Tprincipal(LauncherOptions options, QWidget *parent)
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &Tprincipal::Timer1Timer);
     connect(&m_exit, &OrderlyExit::requested, this, &Tprincipal::SpeedButton2Click);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_trayIcon)
+            m_trayIcon->hide();
+    });
 
     ScreenCentre::place(*this);
     show();
-    m_help = new Tinstrucciones(this);
     Timer2->start();
     Timer1->start();
 }
@@ -132,7 +136,7 @@ void Tprincipal::buildTopRow()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(QStringLiteral("Image1"));
     Image1->setGeometry(1, 1, 450, 71);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
+    Image1->setPixmap(BuiltInImage::png(QStringLiteral(":/banner.png")));
     m_dragger.watch(Image1);
 
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -233,6 +237,9 @@ QString Tprincipal::settingsPath() const
 
 void Tprincipal::showHelp(const QStringList &lines)
 {
+    // Made at the first need: nothing shows it before, and its font costs at start-up.
+    if (!m_help)
+        m_help = new Tinstrucciones(this);
     m_help->fillAndShow(lines);
 }
 
@@ -267,7 +274,8 @@ void Tprincipal::ensureTrayIcon(const QString &tip)
     // Only the first icon is added, so its tip stays.
     if (m_trayIcon)
         return;
-    m_trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/korvanix-48.png")), this);
+    m_trayIcon =
+        new QSystemTrayIcon(QIcon(BuiltInImage::png(QStringLiteral(":/korvanix-48.png"))), this);
     m_trayIcon->setObjectName(QStringLiteral("TrayIcon"));
     m_trayIcon->setToolTip(tip);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &Tprincipal::trayClick);
@@ -302,9 +310,9 @@ QString Tprincipal::noTrayForPasswordMessage()
 
 void Tprincipal::SpeedButton2Click()
 {
-    if (m_trayIcon)
-        m_trayIcon->hide();
     QApplication::beep();
+    // A tool may still refuse the quit (a copy in progress): the launcher stays as it is until
+    // the quit goes ahead.
     QCoreApplication::quit();
 }
 
@@ -372,8 +380,12 @@ void Tprincipal::changeEvent(QEvent *event)
 
 void Tprincipal::closeEvent(QCloseEvent *event)
 {
-    event->accept();
-    if (m_trayIcon)
-        m_trayIcon->hide();
+    // The user's close (from the window manager) is a quit request, which a tool may refuse;
+    // the close Qt sends while quitting goes ahead.
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
     QCoreApplication::quit();
 }

@@ -1,11 +1,14 @@
 #include "splitter/FileHandle.h"
 
 #include "common/KorError.h"
+#include "splitter/FileCheck.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,16 @@ void throwLastError()
     if (code == ENOENT)
         throw InOutError::fileNotFound();
     throw InOutError(code);
+}
+
+void startWriteback(int fd, qint64 offset, qint64 length)
+{
+    if (::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE) == 0)
+        return;
+    // File systems without writeback (tmpfs) or without the call have nothing to start.
+    if (errno == EINVAL || errno == ESPIPE || errno == ENOSYS || errno == EOPNOTSUPP)
+        return;
+    throwLastError();
 }
 
 namespace {
@@ -29,34 +42,78 @@ int tryOpen(const QString &path, int flags)
     return fd;
 }
 
-int openPath(const QString &path, int flags)
-{
-    const int fd = tryOpen(path, flags);
-    if (fd < 0)
-        throwLastError();
-    return fd;
-}
+constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
 
 } // namespace
 
 FileHandle FileHandle::openRead(const QString &path)
 {
-    return FileHandle(openPath(path, O_RDONLY));
+    // Non-blocking, so that a FIFO is refused at once instead of waiting for a writer.
+    const int fd = tryOpen(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        throwLastError();
+    FileHandle file(fd);
+    const QString problem = FileCheck::kindProblem(file.status().st_mode, path);
+    if (!problem.isEmpty())
+        FileCheck::refuse(problem);
+    if (::fcntl(fd, F_SETFL, 0) != 0)
+        throwLastError();
+    return file;
 }
 
-FileHandle FileHandle::create(const QString &path)
+FileHandle FileHandle::createExclusive(const QString &path, bool replace)
 {
-    return FileHandle(openPath(path, O_WRONLY | O_CREAT | O_TRUNC));
+    for (;;) {
+        const int fd = tryOpen(path, createFlags);
+        if (fd >= 0)
+            return FileHandle(fd);
+        if (errno != EEXIST || !replace)
+            throwLastError();
+        // The entry goes, whatever it leads to: a symlink is removed, never written through.
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+            throwLastError();
+    }
 }
 
 std::optional<FileHandle> FileHandle::createNew(const QString &path)
 {
-    const int fd = tryOpen(path, O_WRONLY | O_CREAT | O_EXCL);
+    const int fd = tryOpen(path, createFlags);
     if (fd < 0 && errno == EEXIST)
         return std::nullopt;
     if (fd < 0)
         throwLastError();
     return FileHandle(fd);
+}
+
+std::pair<FileHandle, QString> FileHandle::createBeside(const QString &path)
+{
+    for (;;) {
+        const QString temporary =
+            path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                 QLatin1Char('0'));
+        if (std::optional<FileHandle> file = createNew(temporary))
+            return {std::move(*file), temporary};
+    }
+}
+
+void FileHandle::rename(const QString &from, const QString &to, bool replace)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (replace) {
+        if (::rename(source.constData(), target.constData()) != 0)
+            throwLastError();
+        return;
+    }
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS)
+        throwLastError();
+    // A file system without the flag: a hard link is just as exclusive.
+    if (::link(source.constData(), target.constData()) != 0)
+        throwLastError();
+    ::unlink(source.constData());
 }
 
 qint64 FileHandle::sizeOf(const QString &path)
@@ -89,12 +146,17 @@ FileHandle::~FileHandle()
         ::close(m_fd);
 }
 
-qint64 FileHandle::size() const
+struct stat FileHandle::status() const
 {
     struct stat info;
     if (::fstat(m_fd, &info) != 0)
         throwLastError();
-    return info.st_size;
+    return info;
+}
+
+qint64 FileHandle::size() const
+{
+    return status().st_size;
 }
 
 void FileHandle::resize(qint64 length)

@@ -4,18 +4,29 @@
 #include <QString>
 
 #include <optional>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <utility>
 
 // An open file descriptor that closes itself; every failing call throws InOutError with the
-// system's error number ("File not found" when the file is missing).
+// system's error number ("File not found" when the file is missing). Files are only ever
+// created new: an existing entry is never opened for writing, and symlinks are not followed.
 class FileHandle
 {
 public:
-    /// Opens an existing file for reading.
+    /// Opens an existing regular file for reading; anything else (a folder, a FIFO, a device)
+    /// is refused with its own message without waiting on it.
     static FileHandle openRead(const QString &path);
-    /// Creates a file for writing, truncating an existing one.
-    static FileHandle create(const QString &path);
-    /// Creates a file that does not exist yet; nullopt when a file of that name exists.
+    /// Creates a file that does not exist yet. An entry of that name (a symlink too) is removed
+    /// first when `replace` is set, else the creation fails with "I/O error 17".
+    static FileHandle createExclusive(const QString &path, bool replace);
+    /// Creates a file that does not exist yet; nullopt when an entry of that name exists.
     static std::optional<FileHandle> createNew(const QString &path);
+    /// Creates a new file with a name of its own beside `path`; returns it with its path.
+    static std::pair<FileHandle, QString> createBeside(const QString &path);
+    /// Gives the file at `from` the name `to`; an entry already at `to` is replaced only when
+    /// `replace` is set, else the rename fails with "I/O error 17".
+    static void rename(const QString &from, const QString &to, bool replace);
     /// The size of `path` as its directory entry gives it; 0 when there is no such file.
     static qint64 sizeOf(const QString &path);
 
@@ -27,6 +38,8 @@ public:
 
     int fd() const { return m_fd; }
     qint64 size() const;
+    /// The file's device, inode, mode and size, from one call.
+    struct stat status() const;
     /// Sets the length of the file (used to end it with a hole).
     void resize(qint64 length);
     void writeAll(const QByteArray &bytes);
@@ -44,3 +57,7 @@ private:
 
 // The error of the last failing system call.
 [[noreturn]] void throwLastError();
+
+/// Starts writing the range of `fd` to the disk without waiting for it, so that the data of
+/// a long copy reaches the disk while the copy goes on. Throws when the disk reports an error.
+void startWriteback(int fd, qint64 offset, qint64 length);

@@ -6,9 +6,7 @@
 #include "splitter/FileHandle.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
-#include <cstdio>
 #include <unistd.h>
 
 QByteArray IndexFile::format(const QList<qint64> &sizes)
@@ -23,19 +21,12 @@ void IndexFile::write(const QString &path, const QList<qint64> &sizes)
 {
     // Written whole under a name of its own and then renamed over `path`, so that a write that
     // fails half-way never leaves half an index to vouch for the pieces.
-    std::optional<FileHandle> file;
-    QString temporary;
-    while (!file) {
-        temporary = path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8,
-                                                         16, QLatin1Char('0'));
-        file = FileHandle::createNew(temporary);
-    }
+    auto [file, temporary] = FileHandle::createBeside(path);
     try {
-        file->writeAll(format(sizes));
-        file->close();
-        if (::rename(QFile::encodeName(temporary).constData(),
-                     QFile::encodeName(path).constData()) != 0)
-            throwLastError();
+        file.writeAll(format(sizes));
+        file.sync();
+        file.close();
+        FileHandle::rename(temporary, path, true);
     } catch (...) {
         ::unlink(QFile::encodeName(temporary).constData());
         throw;
@@ -66,7 +57,11 @@ int IndexFile::count(const QStringList &lines)
 {
     if (lines.isEmpty())
         throw ListError(0);
-    return LocaleText::toInt(lines.first());
+    const int count = LocaleText::toInt(lines.first());
+    // Every set has a first piece: no count below 1 can describe one.
+    if (count < 1)
+        throw ConvertError::notInteger(lines.first());
+    return count;
 }
 
 qint64 IndexFile::size(const QStringList &lines, qsizetype line)

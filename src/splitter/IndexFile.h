@@ -15,7 +15,7 @@ public:
     /// The lines of the file at `path` (CR, LF or CR LF end a line). Throws InOutError.
     static QStringList read(const QString &path);
 
-    /// The piece count on the first line. Throws ListError(0) or ConvertError.
+    /// The piece count on the first line, at least 1. Throws ListError(0) or ConvertError.
     static int count(const QStringList &lines);
     /// The size recorded on line `line` (0-based; piece k is on line k). Throws ListError or
     /// ConvertError.

@@ -14,9 +14,16 @@ class JoinEngine
 public:
     JoinEngine(QStringList pieces, QString target);
 
-    /// Creates (or truncates) the target and appends every piece in order, calling
-    /// `pieceDone(i)` once piece i (from 0) is copied. Returns false when stopped: the
-    /// unfinished target is removed. Throws KorError; the partly written target stays.
+    /// Why the join cannot start (a piece is no regular file, the target is a folder or no
+    /// regular file, or the target is one of the pieces); empty when it can.
+    QString problem() const;
+    /// Allows run() to replace an entry already standing at the target's name.
+    void setReplaceExisting(bool replace) { m_replace = replace; }
+
+    /// Appends every piece in order to a new file beside the target, calling `pieceDone(i)`
+    /// once piece i (from 0) is copied, and gives it the target's name once it is whole and on
+    /// the disk. Returns false when stopped. On a stop or an error (KorError) the new file is
+    /// removed and an older target stays as it was.
     bool run(const std::function<void(int)> &pieceDone = {});
     void stop() { m_stop = true; }
 
@@ -27,8 +34,12 @@ public:
     qint64 pieceLeft() const { return m_pieceLeft; }
 
 private:
+    /// Copies every piece into `target`; false when stopped.
+    bool append(int target, const std::function<void(int)> &pieceDone);
+
     QStringList m_pieces;
     QString m_target;
+    bool m_replace = false;
     std::atomic<qint64> m_pieceSize{0};
     std::atomic<qint64> m_pieceLeft{0};
     std::atomic<int> m_joined{0};

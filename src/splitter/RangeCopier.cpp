@@ -17,22 +17,31 @@ constexpr qint64 bufferSize = 1024 * 1024;
 bool RangeCopier::copy(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length,
                        std::atomic<qint64> &left, const std::atomic<bool> &stop)
 {
+    struct stat info;
+    if (::fstat(in, &info) != 0)
+        throwLastError();
+    if (info.st_dev != m_device || info.st_ino != m_inode) {
+        m_dataStart = m_dataEnd = -1;
+        m_device = info.st_dev;
+        m_inode = info.st_ino;
+    }
     const qint64 end = inOffset + length;
     qint64 position = inOffset;
     bool endsInHole = false;
     while (position < end) {
         if (stop.load(std::memory_order_relaxed))
             return false;
-        const qint64 data = nextData(in, position, end);
-        if (data > position) {
-            left -= data - position;
-            position = data;
+        const Segment data = dataAt(in, position, end);
+        if (data.start > position) {
+            left -= data.start - position;
+            position = data.start;
             endsInHole = true;
             continue;
         }
-        const qint64 dataEnd = nextHole(in, position, end);
-        const qint64 done = copyChunk(in, position, out, outOffset + (position - inOffset),
-                                      std::min(dataEnd - position, chunkSize));
+        const qint64 target = outOffset + (position - inOffset);
+        const qint64 done =
+            copyChunk(in, position, out, target, std::min(data.end - position, chunkSize));
+        startWriteback(out, target, done);
         left -= done;
         position += done;
         endsInHole = false;
@@ -42,38 +51,41 @@ bool RangeCopier::copy(int in, qint64 inOffset, int out, qint64 outOffset, qint6
     return true;
 }
 
-qint64 RangeCopier::nextData(int in, qint64 from, qint64 end)
+RangeCopier::Segment RangeCopier::dataAt(int in, qint64 from, qint64 end)
 {
+    if (m_seekData && (from < m_dataStart || from >= m_dataEnd))
+        learnSegment(in, from, end);
     if (!m_seekData)
-        return from;
+        return {from, end};
+    return {std::min(std::max(m_dataStart, from), end), std::min(m_dataEnd, end)};
+}
+
+void RangeCopier::learnSegment(int in, qint64 from, qint64 end)
+{
     const off_t data = ::lseek(in, from, SEEK_DATA);
-    if (data >= 0)
-        return std::min<qint64>(data, end);
-    if (errno == ENXIO) {
+    if (data < 0 && errno == ENXIO) {
         // Only a hole up to the end of the file, unless the file has shrunk since it was sized.
         struct stat info;
         if (::fstat(in, &info) != 0)
             throwLastError();
         if (info.st_size < end)
             throw InOutError(EIO);
-        return end;
+        m_dataStart = end;
+        m_dataEnd = end;
+        return;
     }
-    if (errno == EINVAL || errno == EOPNOTSUPP) {
+    if (data < 0 && (errno == EINVAL || errno == EOPNOTSUPP)) {
         m_seekData = false;
-        return from;
+        return;
     }
-    throwLastError();
-}
-
-qint64 RangeCopier::nextHole(int in, qint64 from, qint64 end)
-{
-    if (!m_seekData)
-        return end;
-    const off_t hole = ::lseek(in, from, SEEK_HOLE);
+    if (data < 0)
+        throwLastError();
+    const off_t hole = ::lseek(in, data, SEEK_HOLE);
     if (hole < 0)
         throwLastError();
+    m_dataStart = data;
     // A file that shrank leaves its hole at the old end: the copy below then finds it short.
-    return hole > from ? std::min<qint64>(hole, end) : end;
+    m_dataEnd = hole > data ? hole : end;
 }
 
 qint64 RangeCopier::copyChunk(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length)

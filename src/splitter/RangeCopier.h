@@ -3,11 +3,13 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <sys/types.h>
 #include <vector>
 
 // Copies a byte range between two open files with constant memory: in the kernel with
 // copy_file_range where it is offered, else through one large buffer. Holes of a sparse
-// source stay holes in the copy, so the bytes read back are the same.
+// source stay holes in the copy, so the bytes read back are the same. The writeback of every
+// step is started at once, so the data reaches the disk while the copy goes on.
 class RangeCopier
 {
 public:
@@ -20,10 +22,23 @@ public:
 private:
     qint64 copyChunk(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length);
     qint64 copyThroughBuffer(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length);
-    qint64 nextData(int in, qint64 from, qint64 end);
-    qint64 nextHole(int in, qint64 from, qint64 end);
+    struct Segment
+    {
+        qint64 start; // at or after the position asked for
+        qint64 end;
+    };
+    /// The first data segment at or after `from`, cut at `end`. The file system is asked only
+    /// when `from` lies outside the segment found last: on some file systems each question
+    /// walks the file to its end.
+    Segment dataAt(int in, qint64 from, qint64 end);
+    void learnSegment(int in, qint64 from, qint64 end);
 
     bool m_kernelCopy = true;
     bool m_seekData = true;
+    // The data segment [m_dataStart, m_dataEnd) of the file m_device/m_inode found last.
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    qint64 m_dataStart = -1;
+    qint64 m_dataEnd = -1;
     std::vector<char> m_buffer;
 };

@@ -1,14 +1,18 @@
 #include "splitter/SplitEngine.h"
 
+#include "common/KorError.h"
+#include "splitter/FileCheck.h"
 #include "splitter/FileHandle.h"
 #include "splitter/IndexFile.h"
 #include "splitter/PieceNaming.h"
 #include "splitter/PieceSize.h"
+#include "splitter/SplitterMessages.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 SplitEngine::SplitEngine(QString source, QString base, qint64 pieceBytes)
@@ -27,30 +31,76 @@ QString SplitEngine::indexPath() const
     return PieceNaming::indexName(m_base);
 }
 
+QStringList SplitEngine::namesFor(qint64 total) const
+{
+    // At least one piece, so that an empty source gives one empty piece.
+    const qint64 pieces = std::max<qint64>(1, (total + m_stride - 1) / m_stride);
+    QStringList names;
+    for (qint64 n = 1; n <= pieces; ++n)
+        names.append(piecePath(n));
+    names.append(indexPath());
+    return names;
+}
+
+QString SplitEngine::problem() const
+{
+    struct stat source;
+    if (::stat(QFile::encodeName(m_source).constData(), &source) != 0)
+        return SplitterMessages::noSuchFile(m_source);
+    const QString kind = FileCheck::kindProblem(source.st_mode, m_source);
+    if (!kind.isEmpty())
+        return kind;
+    for (const QString &name : namesFor(source.st_size)) {
+        if (FileCheck::isFile(name, source.st_dev, source.st_ino))
+            return SplitterMessages::sameFile(name, m_source);
+    }
+    return QString();
+}
+
+QStringList SplitEngine::existingEntries() const
+{
+    QStringList existing;
+    for (const QString &name : namesFor(FileHandle::sizeOf(m_source))) {
+        if (FileCheck::entryExists(name))
+            existing.append(name);
+    }
+    return existing;
+}
+
 bool SplitEngine::run(const std::function<void(int)> &pieceDone)
 {
     m_sizes.clear();
     m_written = 0;
-    const qint64 total = FileHandle::sizeOf(m_source);
-    m_left = total;
     FileHandle source = FileHandle::openRead(m_source);
+    const struct stat info = source.status();
+    const qint64 total = info.st_size;
+    m_left = total;
+    // Pieces are only ever created new, so the source cannot be written even then; but
+    // replacing a name of the source itself would still be a surprise.
+    for (const QString &name : namesFor(total)) {
+        if (FileCheck::isFile(name, info.st_dev, info.st_ino))
+            FileCheck::refuse(SplitterMessages::sameFile(name, m_source));
+    }
     // An index left from an earlier split must not vouch for a set this split leaves unfinished.
-    if (::unlink(QFile::encodeName(indexPath()).constData()) != 0 && errno != ENOENT)
-        throwLastError();
+    if (FileCheck::entryExists(indexPath())) {
+        if (!m_replace)
+            throw InOutError(EEXIST);
+        if (::unlink(QFile::encodeName(indexPath()).constData()) != 0 && errno != ENOENT)
+            throwLastError();
+    }
     qint64 offset = 0;
     int number = 1;
-    // At least one piece, so that an empty source gives one empty piece.
     do {
         const QString path = piecePath(number);
-        FileHandle piece = FileHandle::create(path);
+        FileHandle piece = FileHandle::createExclusive(path, m_replace);
         const qint64 length = std::min(m_stride, total - offset);
         if (!m_copier.copy(source.fd(), offset, piece.fd(), 0, length, m_left, m_stop)) {
             piece.close();
             QFile::remove(path);
             return false;
         }
+        m_sizes.append(piece.size());
         piece.close();
-        m_sizes.append(FileHandle::sizeOf(path));
         offset += length;
         m_written = number;
         if (pieceDone)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -15,6 +16,15 @@ class SplitEngine
 public:
     /// `base` is the target folder + the source's file name; `pieceBytes` must be positive.
     SplitEngine(QString source, QString base, qint64 pieceBytes);
+
+    /// Why the split cannot start (the source is no regular file, or a piece or the index
+    /// would be the source itself); empty when it can.
+    QString problem() const;
+    /// The entries (files, symlinks, anything) already standing at the names of this split's
+    /// pieces and index.
+    QStringList existingEntries() const;
+    /// Allows run() to replace those entries; without it an existing one fails the split.
+    void setReplaceExisting(bool replace) { m_replace = replace; }
 
     /// Removes an index of the same name, writes piece after piece and then the index, calling
     /// `pieceDone(n)` once piece n is closed. Returns false when stopped: the unfinished piece is
@@ -31,9 +41,13 @@ public:
     QString indexPath() const;
 
 private:
+    /// The pieces and the index a source of `total` bytes gives.
+    QStringList namesFor(qint64 total) const;
+
     QString m_source;
     QString m_base;
     qint64 m_stride;
+    bool m_replace = false;
     QList<qint64> m_sizes;
     std::atomic<qint64> m_left{0};
     std::atomic<int> m_written{0};

@@ -2,7 +2,7 @@
 
 #include "common/KorError.h"
 #include "common/LocaleText.h"
-#include "splitter/FileHandle.h"
+#include "splitter/FileCheck.h"
 #include "splitter/IndexFile.h"
 #include "splitter/JoinEngine.h"
 #include "splitter/PieceSet.h"
@@ -55,6 +55,7 @@ struct Options
     QString size = QStringLiteral("1400K");
     QString folder = QStringLiteral(".");
     bool remove = false;
+    bool yes = false;
     bool valid = true;
 };
 
@@ -71,6 +72,8 @@ Options parse(const QStringList &arguments)
             options.size = arguments.at(++i);
         else if (!split && argument == QLatin1String("--delete"))
             options.remove = true;
+        else if (argument == QLatin1String("--yes"))
+            options.yes = true;
         else if (options.file.isEmpty() && !argument.startsWith(QLatin1String("--")))
             options.file = argument;
         else
@@ -86,8 +89,9 @@ QString folderWithSeparator(const QString &folder)
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-// "1400K", "700M" or a bare number of KB; 0 when the text gives no positive piece size.
-qint64 pieceBytes(const QString &text)
+// "1400K", "700M" or a bare number of KB, in bytes; nullopt when the number is no whole
+// number of the spin edit's range.
+std::optional<qint64> pieceBytes(const QString &text)
 {
     PieceSize::Unit unit = PieceSize::Unit::Kilobytes;
     QString number = text;
@@ -97,10 +101,9 @@ qint64 pieceBytes(const QString &text)
         number.endsWith(QLatin1Char('K'), Qt::CaseInsensitive))
         number.chop(1);
     try {
-        const int value = LocaleText::toInt(number);
-        return value > 0 ? PieceSize::bytes(value, unit) : 0;
+        return PieceSize::bytes(LocaleText::toInt(number), unit);
     } catch (const ConvertError &) {
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -158,10 +161,16 @@ bool runWatched(const std::function<bool()> &job, const std::function<void()> &s
     return result.get();
 }
 
-bool confirmed(const QString &question)
+// Whether the entries already at the names to be written may be replaced: yes with --yes,
+// else asked on a terminal; without one the answer is no.
+bool overwriteAllowed(const QStringList &existing, const Options &options)
 {
+    if (existing.isEmpty() || options.yes)
+        return true;
+    say(SplitterMessages::alreadyExists(existing.first(), existing.size() - 1));
     if (!::isatty(STDIN_FILENO))
         return false;
+    const QString question = SplitterMessages::overwriteQuestion();
     std::fputs((question + QStringLiteral(" (s/n) ")).toLocal8Bit().constData(), stderr);
     std::string answer;
     if (!std::getline(std::cin, answer))
@@ -178,19 +187,39 @@ int cancelledByUser()
     return interruptedStatus;
 }
 
+// Says `problem` when there is one.
+bool refused(const QString &problem)
+{
+    if (problem.isEmpty())
+        return false;
+    say(problem);
+    return true;
+}
+
 int split(const Options &options)
 {
-    const qint64 bytes = pieceBytes(options.size);
-    if (bytes <= 0) {
-        say(QStringLiteral(
-            "El valor introducido no es correcto. tiene que ser un número entero sin decimales"));
+    const std::optional<qint64> bytes = pieceBytes(options.size);
+    if (!bytes) {
+        say(SplitterMessages::notWholeNumber());
         return failure;
     }
-    if (!QFileInfo(options.file).isFile())
-        throw InOutError::fileNotFound();
+    if (*bytes <= 0) {
+        say(SplitterMessages::pieceSizeNotPositive());
+        return failure;
+    }
+    if (refused(FileCheck::sourceProblem(options.file)))
+        return failure;
     SplitEngine engine(options.file,
                        folderWithSeparator(options.folder) + QFileInfo(options.file).fileName(),
-                       bytes);
+                       *bytes);
+    if (refused(engine.problem()))
+        return failure;
+    const QStringList existing = engine.existingEntries();
+    if (!overwriteAllowed(existing, options)) {
+        say(SplitterMessages::cancelled());
+        return failure;
+    }
+    engine.setReplaceExisting(!existing.isEmpty());
     const bool finished =
         runWatched([&] { return engine.run(); }, [&] { engine.stop(); },
                    [&] {
@@ -206,6 +235,8 @@ int split(const Options &options)
 
 int join(const Options &options)
 {
+    if (refused(FileCheck::sourceProblem(options.file)))
+        return failure;
     const QString indexPath = QFileInfo(options.file).absoluteFilePath();
     const QStringList lines = IndexFile::read(indexPath);
     const PieceSet::Listing listing = PieceSet::list(indexPath, lines);
@@ -224,11 +255,16 @@ int join(const Options &options)
     }
     say(SplitterMessages::allCorrect());
     const QString target = folderWithSeparator(options.folder) + PieceSet::setName(indexPath);
-    if (QFileInfo::exists(target) && !confirmed(SplitterMessages::overwriteQuestion())) {
+    JoinEngine engine(listing.pieces, target);
+    if (refused(engine.problem()))
+        return failure;
+    const QStringList existing =
+        FileCheck::entryExists(target) ? QStringList{target} : QStringList{};
+    if (!overwriteAllowed(existing, options)) {
         say(SplitterMessages::cancelled());
         return failure;
     }
-    JoinEngine engine(listing.pieces, target);
+    engine.setReplaceExisting(!existing.isEmpty());
     const bool finished = runWatched([&] { return engine.run(); }, [&] { engine.stop(); },
                                      [&] {
                                          return QStringLiteral("Restantes por pegar: %1")
@@ -260,10 +296,8 @@ int runSplitterCommand(const QStringList &arguments)
     const Options options = parse(arguments);
     if (!options.valid)
         return usage();
-    if (!QFileInfo(options.folder).isDir()) {
-        say(QStringLiteral("No existe la carpeta: %1").arg(options.folder));
+    if (refused(FileCheck::folderProblem(options.folder)))
         return failure;
-    }
     try {
         return arguments.first() == splitCommand ? split(options) : join(options);
     } catch (const KorError &error) {

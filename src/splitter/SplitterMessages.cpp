@@ -1,16 +1,20 @@
 #include "splitter/SplitterMessages.h"
 
+#include "splitter/PathText.h"
+
 namespace SplitterMessages {
+
+using PathText::printable;
 
 QString indexSaved(const QString &indexPath)
 {
     return QStringLiteral("Proceso finalizado.\rEl archivo indice se ha guardado en: %1")
-        .arg(indexPath);
+        .arg(printable(indexPath));
 }
 
 QString missingPiece(const QString &pieceName)
 {
-    return QStringLiteral("ERROR: falta el archivo ") + pieceName;
+    return QStringLiteral("ERROR: falta el archivo ") + printable(pieceName);
 }
 
 QString checkingIntegrity()
@@ -46,17 +50,71 @@ QString cancelled()
 
 QString joined(const QString &target)
 {
-    return QStringLiteral("Pegados todos los trozos en: \"%1\"").arg(target);
+    return QStringLiteral("Pegados todos los trozos en: \"%1\"").arg(printable(target));
 }
 
 QString deleteFailed(const QString &piece)
 {
-    return QStringLiteral("Error borrando el fichero: %1. Operación cancelada").arg(piece);
+    return QStringLiteral("Error borrando el fichero: %1. Operación cancelada")
+        .arg(printable(piece));
 }
 
 QString finished()
 {
     return QStringLiteral("Proceso terminado");
+}
+
+QString notWholeNumber()
+{
+    return QStringLiteral(
+        "El valor introducido no es correcto. tiene que ser un número entero sin decimales");
+}
+
+QString pieceSizeNotPositive()
+{
+    return QStringLiteral("El tamaño del trozo tiene que ser mayor que 0");
+}
+
+QString quitQuestion()
+{
+    return QStringLiteral("Se está partiendo o pegando un archivo. ¿Salir de todos modos?");
+}
+
+QString noSuchFile(const QString &path)
+{
+    return QStringLiteral("No existe el archivo: %1").arg(printable(path));
+}
+
+QString isFolder(const QString &path)
+{
+    return QStringLiteral("%1 es una carpeta").arg(printable(path));
+}
+
+QString notRegular(const QString &path)
+{
+    return QStringLiteral("%1 no es un archivo normal").arg(printable(path));
+}
+
+QString noSuchFolder(const QString &path)
+{
+    return QStringLiteral("No existe la carpeta: %1").arg(printable(path));
+}
+
+QString notAFolder(const QString &path)
+{
+    return QStringLiteral("%1 no es una carpeta").arg(printable(path));
+}
+
+QString sameFile(const QString &path, const QString &other)
+{
+    return QStringLiteral("%1 es el mismo archivo que %2").arg(printable(path), printable(other));
+}
+
+QString alreadyExists(const QString &path, qsizetype more)
+{
+    const QString others = more > 0 ? QStringLiteral(" (y %1 más)").arg(more) : QString();
+    return QStringLiteral("Ya existe el archivo: %1%2. Con --yes se sobreescribe")
+        .arg(printable(path), others);
 }
 
 } // namespace SplitterMessages

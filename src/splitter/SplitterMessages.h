@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The texts the window and the command line both tell the user.
+// The texts the window and the command line both tell the user. Paths are shown with their
+// control characters as "?".
 namespace SplitterMessages {
 QString indexSaved(const QString &indexPath);
 QString missingPiece(const QString &pieceName);
@@ -15,4 +16,17 @@ QString cancelled();
 QString joined(const QString &target);
 QString deleteFailed(const QString &piece);
 QString finished();
+QString notWholeNumber();
+QString pieceSizeNotPositive();
+QString quitQuestion();
+
+QString noSuchFile(const QString &path);
+QString isFolder(const QString &path);
+QString notRegular(const QString &path);
+QString noSuchFolder(const QString &path);
+QString notAFolder(const QString &path);
+/// `path` leads to `other`, a file the operation reads.
+QString sameFile(const QString &path, const QString &other);
+/// The command line's note that the file to be written is there already.
+QString alreadyExists(const QString &path, qsizetype more);
 } // namespace SplitterMessages

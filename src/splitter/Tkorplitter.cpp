@@ -7,12 +7,14 @@
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/WebLink.h"
+#include "splitter/FileCheck.h"
 #include "splitter/FileHandle.h"
 #include "splitter/IndexFile.h"
 #include "splitter/JoinEngine.h"
 #include "splitter/PieceSet.h"
 #include "splitter/PieceSize.h"
 #include "splitter/ProgressScale.h"
+#include "splitter/QuitGuard.h"
 #include "splitter/SpinEdit.h"
 #include "splitter/SplitEngine.h"
 #include "splitter/SplitterMessages.h"
@@ -40,8 +42,6 @@ namespace {
 
 const QString cancelled = QStringLiteral("zero");
 const QString defaultSpin = QStringLiteral("1400");
-const QString spinMessage = QStringLiteral(
-    "El valor introducido no es correcto. tiene que ser un número entero sin decimales");
 
 QLabel *heading(const QString &text, const QString &name, QWidget *parent)
 {
@@ -70,17 +70,20 @@ Tkorplitter::Tkorplitter(ToolHost &, QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_worker(new Worker(this))
 {
+    new QuitGuard(
+        SplitterMessages::quitQuestion(), [this] { return m_copying; }, [this] { stopCopy(); },
+        this);
     setObjectName(QStringLiteral("Tkorplitter"));
     setWindowTitle(QStringLiteral("Korvanix - Korplit 1.5"));
     setStyleSheet(QStringLiteral("Tkorplitter { background: white; }"));
 
     PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"), true);
-    auto *split = named(new QWidget(PageControl1), QStringLiteral("TabSheet1"), false);
-    auto *join = named(new QWidget(PageControl1), QStringLiteral("TabSheet2"), false);
-    PageControl1->addTab(split, QStringLiteral("PARTIR"));
-    PageControl1->addTab(join, QStringLiteral("PEGAR"));
-    buildSplitTab(split);
-    buildJoinTab(join);
+    TabSheet1 = named(new QWidget(PageControl1), QStringLiteral("TabSheet1"), false);
+    TabSheet2 = named(new QWidget(PageControl1), QStringLiteral("TabSheet2"), false);
+    PageControl1->addTab(TabSheet1, QStringLiteral("PARTIR"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("PEGAR"));
+    buildSplitTab(TabSheet1);
+    buildJoinTab(TabSheet2);
 
     SpeedButton1 = named(
         new QPushButton(QStringLiteral("Más utilidades gratuitas en nuestra página web"), this),
@@ -124,11 +127,16 @@ Tkorplitter::Tkorplitter(ToolHost &, QWidget *owner)
 
 Tkorplitter::~Tkorplitter()
 {
+    stopCopy();
+    m_worker->wait();
+}
+
+void Tkorplitter::stopCopy()
+{
     if (m_split)
         m_split->stop();
     if (m_join)
         m_join->stop();
-    m_worker->wait();
 }
 
 void Tkorplitter::buildSplitTab(QWidget *page)
@@ -311,7 +319,7 @@ qint64 Tkorplitter::pieceBytes() const
 
 void Tkorplitter::refuseSpinValue()
 {
-    Prompter::instance().message(spinMessage);
+    Prompter::instance().message(SplitterMessages::notWholeNumber());
     const QSignalBlocker blocker(SpinEdit1);
     SpinEdit1->setText(defaultSpin);
 }
@@ -355,6 +363,21 @@ void Tkorplitter::separapartibleClick()
     if (folder == cancelled)
         return;
     const QString base = folder + QFileInfo(rutapartible->text()).fileName();
+    auto engine = std::make_unique<SplitEngine>(rutapartible->text(), base, pieceBytes());
+    Prompter &prompter = Prompter::instance();
+    const QString problem = engine->problem();
+    if (!problem.isEmpty()) {
+        prompter.message(problem);
+        return;
+    }
+    // Pieces and indexes of the same names are replaced only when the user agrees.
+    if (!engine->existingEntries().isEmpty()) {
+        if (!prompter.askYesNo(SplitterMessages::overwriteQuestion())) {
+            prompter.message(SplitterMessages::cancelled());
+            return;
+        }
+        engine->setReplaceExisting(true);
+    }
 
     memovis->clear();
     m_piecesShown = 0;
@@ -362,17 +385,18 @@ void Tkorplitter::separapartibleClick()
     const ProgressScale scale(m_estimate);
     ProgressBar1->setRange(0, scale.maximum());
     ProgressBar1->setValue(0);
-    m_split = std::make_unique<SplitEngine>(rutapartible->text(), base, pieceBytes());
+    m_split = std::move(engine);
     setSplitControlsEnabled(false);
     Timer1->start();
     Timer2->start();
 
-    SplitEngine *engine = m_split.get();
+    SplitEngine *split = m_split.get();
     disconnect(m_worker, &Worker::finished, this, nullptr);
     connect(m_worker, &Worker::finished, this, ErrorGuard::guarded([this] { splitFinished(); }));
-    m_worker->start([this, engine] {
-        return engine->run([this, engine](int) {
-            notifyOnce([this, engine] { showPiecesUpTo(engine->piecesWritten()); });
+    m_copying = true;
+    m_worker->start([this, split] {
+        return split->run([this, split](int) {
+            notifyOnce([this, split] { showPiecesUpTo(split->piecesWritten()); });
         });
     });
 }
@@ -408,6 +432,7 @@ void Tkorplitter::splitFinished()
     Timer1->stop();
     Timer2->stop();
     seveparte->hide();
+    m_copying = false;
     bool completed = false;
     try {
         completed = m_worker->finish();
@@ -426,13 +451,15 @@ void Tkorplitter::splitFinished()
     Prompter::instance().message(SplitterMessages::indexSaved(m_split->indexPath()));
 }
 
+// Only what could start a second operation is disabled, and the other tab: the progress,
+// the counts and the list stay readable.
 void Tkorplitter::setSplitControlsEnabled(bool enabled)
 {
     for (QWidget *control :
          {static_cast<QWidget *>(SpinEdit1), static_cast<QWidget *>(buscapartible),
-          static_cast<QWidget *>(rutapartible), static_cast<QWidget *>(separapartible),
-          static_cast<QWidget *>(PageControl1)})
+          static_cast<QWidget *>(rutapartible), static_cast<QWidget *>(separapartible)})
         control->setEnabled(enabled);
+    PageControl1->setTabEnabled(PageControl1->indexOf(TabSheet2), enabled);
 }
 
 void Tkorplitter::Timer1Timer()
@@ -518,26 +545,36 @@ void Tkorplitter::pegaloClick()
     }
     prompter.message(SplitterMessages::allCorrect());
     const QString target = folder + PieceSet::setName(m_indexPath);
-    if (QFileInfo::exists(target) && !prompter.askYesNo(SplitterMessages::overwriteQuestion())) {
-        prompter.message(SplitterMessages::cancelled());
+    auto engine = std::make_unique<JoinEngine>(listedPieces(), target);
+    const QString problem = engine->problem();
+    if (!problem.isEmpty()) {
+        prompter.message(problem);
         return;
     }
-    pegaloya(target);
+    // Any entry counts, a dangling symlink too: it is replaced, never written through.
+    if (FileCheck::entryExists(target)) {
+        if (!prompter.askYesNo(SplitterMessages::overwriteQuestion())) {
+            prompter.message(SplitterMessages::cancelled());
+            return;
+        }
+        engine->setReplaceExisting(true);
+    }
+    m_target = target;
+    m_join = std::move(engine);
+    pegaloya();
 }
 
-void Tkorplitter::pegaloya(const QString &target)
+void Tkorplitter::pegaloya()
 {
     setJoinControlsEnabled(false);
-    m_target = target;
-    const QStringList pieces = listedPieces();
-    m_piecesToJoin = pieces.size();
-    m_join = std::make_unique<JoinEngine>(pieces, target);
+    m_piecesToJoin = listedPieces().size();
     pb1->setValue(0);
     Timer3->start();
 
     JoinEngine *engine = m_join.get();
     disconnect(m_worker, &Worker::finished, this, nullptr);
     connect(m_worker, &Worker::finished, this, ErrorGuard::guarded([this] { joinFinished(); }));
+    m_copying = true;
     m_worker->start([this, engine] {
         return engine->run([this, engine](int) {
             notifyOnce([this, engine] { showJoined(engine->piecesJoined()); });
@@ -556,6 +593,7 @@ void Tkorplitter::joinFinished()
 {
     Timer3->stop();
     pb1->setValue(0);
+    m_copying = false;
     bool completed = false;
     try {
         completed = m_worker->finish();
@@ -597,7 +635,7 @@ void Tkorplitter::removeJoinedPieces()
 
 void Tkorplitter::setJoinControlsEnabled(bool enabled)
 {
-    PageControl1->setEnabled(enabled);
+    PageControl1->setTabEnabled(PageControl1->indexOf(TabSheet1), enabled);
     selecionabuton->setEnabled(enabled);
     pegalo->setEnabled(enabled);
 }

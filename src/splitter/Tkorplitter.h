@@ -53,7 +53,10 @@ private:
     void SpeedButton1Click();
     void selecionabutonClick();
     void pegaloClick();
-    void pegaloya(const QString &target);
+    /// Runs the join prepared in m_join into m_target.
+    void pegaloya();
+    /// Asks a running split or join to stop; it ends cleanly on its thread.
+    void stopCopy();
 
     /// The spin value in bytes; 0 or below when it gives no piece.
     qint64 pieceBytes() const;
@@ -71,6 +74,8 @@ private:
     QStringList listedPieces() const;
 
     QTabWidget *PageControl1;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
     QPushButton *SpeedButton1;
     QGroupBox *GroupBox2;
     QLineEdit *rutapartible;
@@ -110,5 +115,6 @@ private:
     int m_piecesShown = 0;
     int m_piecesToJoin = 0;
     std::atomic<bool> m_noticePending{false};
+    bool m_copying = false; // from the start of a split or join until its end is shown
     QString m_target;
 };

@@ -541,6 +541,37 @@ private slots:
         QVERIFY(!window.isVisible());
         QVERIFY(window.toolWindow(QStringLiteral("SpeedButton9"))->isVisible());
     }
+    void refusedQuitKeepsTheLauncher()
+    {
+        ScriptedPrompter prompter;
+        auto l = launcher();
+        Tprincipal &window = *l->window;
+        QTRY_VERIFY(window.findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon")));
+        // A tool that refuses the quit (the splitter while it copies) takes the request.
+        struct RefuseQuit : QObject
+        {
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                return event->type() == QEvent::Quit;
+            }
+        } refuse;
+        qApp->installEventFilter(&refuse);
+        bool launcherShown = false;
+        bool trayShown = false;
+        QTimer::singleShot(
+            0, [&] { window.findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->click(); });
+        QTimer::singleShot(300, [&] {
+            launcherShown = window.isVisible();
+            trayShown =
+                window.findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon"))->isVisible();
+            QCoreApplication::exit(0);
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        qApp->removeEventFilter(&refuse);
+        QVERIFY(launcherShown);
+        QVERIFY(trayShown);
+    }
+
     // Last: the orderly exit closes every window of the test program.
     void endSignalsCloseLikeSalir_data()
     {

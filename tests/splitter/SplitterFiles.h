@@ -5,8 +5,14 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // Real files for the splitter tests.
 namespace SplitterFiles {
@@ -58,5 +64,43 @@ inline bool write(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+/// True when `path` is a regular file itself, not a symlink to one.
+inline bool isPlainFile(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A FIFO that cannot hang a test: while it lives, anyone waiting to open it for reading is let
+// through at once and reads an end of file.
+class Fifo
+{
+public:
+    explicit Fifo(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+        m_releaser = std::thread([this] {
+            while (!m_done) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~Fifo()
+    {
+        m_done = true;
+        m_releaser.join();
+    }
+    bool made() const { return m_made; }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_done{false};
+    std::thread m_releaser;
+};
 
 } // namespace SplitterFiles

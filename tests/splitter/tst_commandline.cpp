@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,16 +66,25 @@ private slots:
         QTest::newRow("no file") << QStringList{"split"} << 2 << "";
         QTest::newRow("unknown option") << QStringList{"split", "f", "--fast"} << 2 << "";
         QTest::newRow("delete on split") << QStringList{"split", "f", "--delete"} << 2 << "";
-        QTest::newRow("zero") << QStringList{"split", "f", "--size", "0K"} << 1 << spin;
+        const QString positive = "El tamaño del trozo tiene que ser mayor que 0\n";
+        QTest::newRow("zero") << QStringList{"split", "f", "--size", "0K"} << 1 << positive;
+        QTest::newRow("negative") << QStringList{"split", "f", "--size", "-3M"} << 1 << positive;
         QTest::newRow("decimal") << QStringList{"split", "f", "--size", "1,5M"} << 1 << spin;
         QTest::newRow("too large")
             << QStringList{"split", "f", "--size", "2147483648K"} << 1 << spin;
         QTest::newRow("missing file")
-            << QStringList{"split", "no-existe"} << 1 << "Error: (InOutError) File not found\n";
+            << QStringList{"split", "no-existe"} << 1 << "No existe el archivo: no-existe\n";
+        // A path is named whole, its control characters shown as "?".
+        QTest::newRow("control characters") << QStringList{"split", "no\x1b[2J\nexiste"} << 1
+                                            << "No existe el archivo: no?[2J?existe\n";
+        QTest::newRow("folder to split") << QStringList{"split", "."} << 1 << ". es una carpeta\n";
         QTest::newRow("missing folder")
             << QStringList{"split", "f", "--to", "no-hay"} << 1 << "No existe la carpeta: no-hay\n";
+        QTest::newRow("file as folder")
+            << QStringList{"split", "f", "--to", "f"} << 1 << "f no es una carpeta\n";
         QTest::newRow("missing index")
-            << QStringList{"join", "no-existe.kvt"} << 1 << "Error: (InOutError) File not found\n";
+            << QStringList{"join", "no-existe.kvt"} << 1 << "No existe el archivo: no-existe.kvt\n";
+        QTest::newRow("folder as index") << QStringList{"join", "."} << 1 << ". es una carpeta\n";
     }
 
     void refused()
@@ -136,7 +146,10 @@ private slots:
         QTest::addColumn<QString>("lastLine");
         QTest::newRow("missing piece") << 0 << "ERROR: falta el archivo d.bin.002";
         QTest::newRow("short piece") << 1 << "/d.bin.002";
-        QTest::newRow("target exists, no terminal to ask") << 2 << "Proceso cancelado";
+        QTest::newRow("target exists, no terminal to ask")
+            << 2 << "Con --yes se sobreescribe\nProceso cancelado";
+        // The piece recorded as empty is a FIFO: refused at once, not waited on.
+        QTest::newRow("FIFO piece") << 3 << "d.bin.002 no es un archivo normal";
     }
 
     void joinRefusals()
@@ -148,10 +161,15 @@ private slots:
         QVERIFY(SplitterFiles::make(source, 5000));
         QCOMPARE(run({"split", source, "--size", "1K", "--to", dir.path()}).status, 0);
         const QString second = dir.filePath("d.bin.002");
-        if (damage == 0)
+        if (damage == 0 || damage == 3)
             QVERIFY(QFile::remove(second));
         if (damage == 1)
             QVERIFY(SplitterFiles::write(second, "x"));
+        std::optional<SplitterFiles::Fifo> fifo;
+        if (damage == 3) {
+            QVERIFY(fifo.emplace(second).made());
+            QVERIFY(SplitterFiles::write(source + ".kvt", "3\r\n2048\r\n0\r\n904\r\n"));
+        }
         if (damage != 2)
             QVERIFY(QFile::remove(source));
         else
@@ -161,6 +179,88 @@ private slots:
         QVERIFY2(result.errors.trimmed().endsWith(lastLine), qPrintable(result.errors));
         QCOMPARE(SplitterFiles::read(source), damage == 2 ? QByteArray("antiguo") : QByteArray());
         QVERIFY(QFileInfo::exists(source + ".kvt"));
+    }
+
+    // Files already at the names to be written: named, and replaced only with --yes; a
+    // symlink is replaced itself, never written through.
+    void overwriteNeedsYes_data()
+    {
+        QTest::addColumn<bool>("joining");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("split") << false << false;
+        QTest::newRow("split --yes") << false << true;
+        QTest::newRow("join") << true << false;
+        QTest::newRow("join --yes") << true << true;
+    }
+
+    void overwriteNeedsYes()
+    {
+        QFETCH(bool, joining);
+        QFETCH(bool, yes);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString source = dir.filePath("d.bin");
+        QVERIFY(SplitterFiles::make(source, 5000));
+        const QString outside = dir.filePath("fuera");
+        QStringList arguments;
+        QString planted;
+        if (joining) {
+            QCOMPARE(run({"split", source, "--size", "1K", "--to", dir.path()}).status, 0);
+            planted = dir.filePath("unido/d.bin");
+            arguments = QStringList{"join", source + ".kvt", "--to", dir.filePath("unido")};
+        } else {
+            QVERIFY(SplitterFiles::write(source + ".001", "antiguo"));
+            planted = source + ".002";
+            arguments = QStringList{"split", source, "--size", "1K", "--to", dir.path()};
+        }
+        QVERIFY(QFile::link(outside, planted));
+        if (yes)
+            arguments.append("--yes");
+        const Run result = run(arguments);
+        QVERIFY(!QFileInfo::exists(outside));
+        if (!yes) {
+            QCOMPARE(result.status, 1);
+            const QString named = joining ? planted : source + ".001 (y 1 más)";
+            QVERIFY2(result.errors.endsWith("Ya existe el archivo: " + named +
+                                            ". Con --yes se sobreescribe\nProceso cancelado\n"),
+                     qPrintable(result.errors));
+            QVERIFY(QFileInfo(planted).isSymLink());
+            return;
+        }
+        QCOMPARE(result.status, 0);
+        QVERIFY(SplitterFiles::isPlainFile(planted));
+        if (joining)
+            QVERIFY(SplitterFiles::same(source, planted));
+        else
+            QCOMPARE(SplitterFiles::read(source + ".001"), SplitterFiles::read(source).left(2048));
+    }
+
+    // A bad index is refused with its value quoted short and printable; nothing is written.
+    void badIndex_data()
+    {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative count")
+            << QByteArray("-2\r\n1400832\r\n") << "'-2' is not a valid integer value";
+        QTest::newRow("zero count") << QByteArray("0\r\n") << "'0' is not a valid integer value";
+        QByteArray binary(300 * 1024, '\x07');
+        binary.replace(0, 5, "\x1b[2J");
+        QTest::newRow("binary") << binary
+                                << "'?[2J" + QString(36, '?') + "' is not a valid integer value";
+    }
+
+    void badIndex()
+    {
+        QFETCH(QByteArray, index);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(SplitterFiles::write(dir.filePath("d.bin.001"), QByteArray(1400832, 'a')));
+        QVERIFY(SplitterFiles::write(dir.filePath("d.bin.kvt"), index));
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const Run result = run({"join", dir.filePath("d.bin.kvt"), "--to", dir.filePath("unido")});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.errors, "Error: (ConvertError) " + message + "\n");
+        QVERIFY(QDir(dir.filePath("unido")).isEmpty());
     }
 
     // A write that fails half-way (file size limit) ends with the error and a failure status.

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 // Answers Yes/No from the queue, running `onQuestion` first (to change files meanwhile).
 class HookedPrompter : public ScriptedPrompter
 {
@@ -31,6 +33,9 @@ public:
     }
     std::function<void()> onQuestion;
 };
+
+const QString overwrite =
+    QStringLiteral("Existe un archivo con el mismo nombre del que se va a crear. ¿sobreescribir?");
 
 class TestKorplitter : public QObject
 {
@@ -320,12 +325,14 @@ private slots:
         QVERIFY(SplitterFiles::write(dir.filePath("out/datos.bin.kvt"),
                                      "3\r\n2048\r\n2048\r\n904\r\n"));
         ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(true); // replace what is there
         Tkorplitter window(m_host);
         choose(window, prompter, source);
         child<SpinEdit>(window, "SpinEdit1")->setText("1");
         split(window, prompter, dir.filePath("out"));
         if (QTest::currentTestFailed())
             return;
+        QCOMPARE(prompter.questions, QStringList{overwrite});
         QCOMPARE(prompter.messages, QStringList{"Error:\r(InOutError) I/O error 21"});
         const QByteArray bytes = SplitterFiles::read(source);
         QCOMPARE(SplitterFiles::read(dir.filePath("out/datos.bin.001")), bytes.left(2048));
@@ -428,7 +435,8 @@ private slots:
         Tkorplitter window(m_host);
         list(window, prompter, index);
         list(window, prompter, dir.filePath("otro.kvt"));
-        QCOMPARE(prompter.messages, QStringList{"Error:\r(InOutError) I/O error 21"});
+        QCOMPARE(prompter.messages, QStringList{"Error:\r(InOutError) " + dir.filePath("otro.kvt") +
+                                                " es una carpeta"});
         QCOMPARE(listed(window).size(), 3);
         prompter.yesNoAnswers.enqueue(true);
         join(window, prompter, dir.filePath("unido"));
@@ -510,6 +518,7 @@ private slots:
         window.close();
         QVERIFY(!window.isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(prompter.messages.size(), 1, 20000);
+        QVERIFY(prompter.questions.isEmpty());
         QVERIFY(prompter.messages.first().startsWith("Proceso finalizado."));
         QCOMPARE(QFileInfo(source + ".kvt").size(), qint64(4 + 64 * 9));
     }
@@ -539,6 +548,203 @@ private slots:
             else
                 QVERIFY(!complete);
         }
+    }
+    // The application quits (Salir, an end signal) while a split runs: asked first. No leaves
+    // everything running and the split ends as usual; Yes stops it cleanly and quits.
+    void quitWhileCopying_data()
+    {
+        QTest::addColumn<bool>("copying");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("copying, No") << true << false;
+        QTest::newRow("copying, Yes") << true << true;
+        QTest::newRow("idle, not asked") << false << false;
+    }
+
+    void quitWhileCopying()
+    {
+        QFETCH(bool, copying);
+        QFETCH(bool, answer);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 64 * 1048576));
+        constexpr int refused = 7;
+        int status = -1;
+        ScriptedPrompter prompter;
+        {
+            Tkorplitter window(m_host);
+            window.show();
+            choose(window, prompter, source);
+            child<QRadioButton>(window, "RadioButton1")->setChecked(true);
+            child<SpinEdit>(window, "SpinEdit1")->setText("1");
+            prompter.fileAnswers.enqueue(dir.path());
+            prompter.yesNoAnswers.enqueue(answer);
+            QTimer::singleShot(0, [&] {
+                if (copying)
+                    child<QPushButton>(window, "separapartible")->click();
+                QCoreApplication::quit();
+            });
+            // A refused quit leaves the loop running: it ends here once the split is done.
+            QTimer done;
+            connect(&done, &QTimer::timeout, [&] {
+                if (!prompter.messages.isEmpty())
+                    QCoreApplication::exit(refused);
+            });
+            done.start(10);
+            status = QCoreApplication::exec();
+            QCOMPARE(window.isVisible(), status == refused);
+        }
+        const QStringList question{
+            "Se está partiendo o pegando un archivo. ¿Salir de todos modos?"};
+        QCOMPARE(prompter.questions, copying ? question : QStringList{});
+        QCOMPARE(status, copying && !answer ? refused : 0);
+        const bool indexed = QFileInfo::exists(source + ".kvt");
+        QCOMPARE(indexed, copying && !answer);
+        for (int n = 1; n <= 64; ++n) {
+            const QFileInfo piece(PieceNaming::pieceName(source, n));
+            if (piece.exists())
+                QCOMPARE(piece.size(), 1048576);
+            else
+                QVERIFY(!indexed);
+        }
+    }
+
+    // During a copy only what could start another one is disabled, and the other tab; the
+    // counts, the lists and the bars stay readable.
+    void controlsDuringCopy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString source = dir.filePath("a.bin");
+        QVERIFY(SplitterFiles::make(source, 16 * 1048576));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        window.show();
+        choose(window, prompter, source);
+        child<QRadioButton>(window, "RadioButton1")->setChecked(true);
+        child<SpinEdit>(window, "SpinEdit1")->setText("1");
+        prompter.fileAnswers.enqueue(dir.path());
+        child<QPushButton>(window, "separapartible")->click();
+        auto *tabs = child<QTabWidget>(window, "PageControl1");
+        QVERIFY(tabs->isEnabled());
+        QVERIFY(tabs->isTabEnabled(0));
+        QVERIFY(!tabs->isTabEnabled(1));
+        for (const char *name : {"separapartible", "buscapartible", "rutapartible", "SpinEdit1"})
+            QVERIFY2(!child<QWidget>(window, name)->isEnabled(), name);
+        for (const char *name :
+             {"Label4", "Label9", "Label10", "tamanofile", "memovis", "ProgressBar1"})
+            QVERIFY2(child<QWidget>(window, name)->isEnabled(), name);
+        QTRY_VERIFY_WITH_TIMEOUT(!prompter.messages.isEmpty(), 20000);
+        QVERIFY(tabs->isTabEnabled(1));
+
+        tabs->setCurrentIndex(1);
+        list(window, prompter, source + ".kvt");
+        prompter.fileAnswers.enqueue(dir.filePath("unido"));
+        child<QPushButton>(window, "pegalo")->click();
+        QVERIFY(!tabs->isTabEnabled(0));
+        QVERIFY(tabs->isTabEnabled(1));
+        for (const char *name : {"selecionabuton", "pegalo"})
+            QVERIFY2(!child<QWidget>(window, name)->isEnabled(), name);
+        for (const char *name : {"Label1", "apegarlist", "pb1", "pb2"})
+            QVERIFY2(child<QWidget>(window, name)->isEnabled(), name);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(window, "selecionabuton")->isEnabled(), 20000);
+        QVERIFY(tabs->isTabEnabled(0));
+        QVERIFY(SplitterFiles::same(source, dir.filePath("unido/a.bin")));
+    }
+
+    // Pieces already there (a file, a dangling symlink) are replaced only when the user agrees,
+    // and a symlink is replaced itself, never written through.
+    void splitAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+
+    void splitAsksBeforeReplacing()
+    {
+        QFETCH(bool, answer);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        const QString source = dir.filePath("d.bin");
+        QVERIFY(SplitterFiles::make(source, 5000));
+        const QString base = dir.filePath("out/d.bin");
+        QVERIFY(SplitterFiles::write(base + ".002", "antiguo"));
+        QVERIFY(QFile::link(dir.filePath("fuera"), base + ".003"));
+        ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(answer);
+        Tkorplitter window(m_host);
+        choose(window, prompter, source);
+        child<SpinEdit>(window, "SpinEdit1")->setText("1");
+        split(window, prompter, dir.filePath("out"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompter.questions, QStringList{overwrite});
+        QVERIFY(!QFileInfo::exists(dir.filePath("fuera")));
+        if (!answer) {
+            QCOMPARE(prompter.messages, QStringList{"Proceso cancelado"});
+            QCOMPARE(SplitterFiles::read(base + ".002"), QByteArray("antiguo"));
+            QVERIFY(!QFileInfo::exists(base + ".001"));
+            return;
+        }
+        QVERIFY(prompter.messages.first().startsWith("Proceso finalizado."));
+        const QByteArray bytes = SplitterFiles::read(source);
+        QCOMPARE(SplitterFiles::read(base + ".002"), bytes.mid(2048, 2048));
+        QVERIFY(SplitterFiles::isPlainFile(base + ".003"));
+        QCOMPARE(SplitterFiles::read(base + ".003"), bytes.mid(4096));
+    }
+
+    // A dangling symlink at the target counts as a file there: asked, then replaced itself.
+    void joinOverDanglingSymlink()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString index = makeSet(dir.filePath("d.bin"), 5000);
+        QVERIFY(QFile::link(dir.filePath("fuera"), dir.filePath("unido/d.bin")));
+        ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(true);
+        prompter.yesNoAnswers.enqueue(false);
+        Tkorplitter window(m_host);
+        list(window, prompter, index);
+        join(window, prompter, dir.filePath("unido"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompter.questions,
+                 (QStringList{overwrite, "¿Desea borrar los trozos ya pegados?"}));
+        QVERIFY(!QFileInfo::exists(dir.filePath("fuera")));
+        QVERIFY(SplitterFiles::isPlainFile(dir.filePath("unido/d.bin")));
+        QVERIFY(SplitterFiles::same(dir.filePath("d.bin"), dir.filePath("unido/d.bin")));
+    }
+
+    // Any file can be picked as index: a binary one or a FIFO gives one short, clear message.
+    void unusableIndex_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("binary") << false;
+        QTest::newRow("FIFO") << true;
+    }
+
+    void unusableIndex()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir dir;
+        const QString index = dir.filePath("raro.kvt");
+        std::optional<SplitterFiles::Fifo> pipe;
+        if (fifo)
+            QVERIFY(pipe.emplace(index).made());
+        else
+            QVERIFY(SplitterFiles::make(index, 300 * 1024));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        list(window, prompter, index);
+        QCOMPARE(prompter.messages.size(), 1);
+        const QString message = prompter.messages.first();
+        if (fifo)
+            QCOMPARE(message, "Error:\r(InOutError) " + index + " no es un archivo normal");
+        QVERIFY2(message.size() < 100, qPrintable(message.left(200)));
+        QVERIFY(message.endsWith("' is not a valid integer value") || fifo);
+        for (const QChar c : message.sliced(message.indexOf(u'\r') + 1))
+            QVERIFY(c.category() != QChar::Other_Control);
+        QVERIFY(!child<QPushButton>(window, "pegalo")->isEnabled());
     }
 };
 

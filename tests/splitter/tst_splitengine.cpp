@@ -183,6 +183,20 @@ private slots:
             << QStringList{} << 0 << "(ListError) List index out of bounds (0)";
         QTest::newRow("size line missing")
             << QStringList{"2", "5"} << 2 << "(ListError) List index out of bounds (2)";
+        // No set has fewer than one piece.
+        QTest::newRow("negative count")
+            << QStringList{"-2", "5"} << 0 << "(ConvertError) '-2' is not a valid integer value";
+        QTest::newRow("zero count")
+            << QStringList{"0"} << 0 << "(ConvertError) '0' is not a valid integer value";
+        // A binary file picked as index: 40 characters at most, control characters as "?".
+        QString binary = QStringLiteral("PK\x03\x04\tbinario\x1b[2J");
+        binary += QString(5000, QChar(0x01));
+        QTest::newRow("binary count") << QStringList{binary} << 0
+                                      << "(ConvertError) 'PK???binario?[2J" + QString(24, '?') +
+                                             "' is not a valid integer value";
+        QTest::newRow("long size line")
+            << QStringList{"1", QString(300, '9')} << 1
+            << QString("(ConvertError) '" + QString(40, '9') + "' is not a valid integer value");
     }
 
     void indexErrors()
@@ -255,7 +269,7 @@ private slots:
         const qint64 size = 5368709120LL;
         const QList<qint64> marks{0, 1048575999, 1048576000, 4294967296LL + 7, size - 1};
         {
-            FileHandle file = FileHandle::create(source);
+            FileHandle file = FileHandle::createExclusive(source, false);
             file.resize(size);
             for (const qint64 mark : marks)
                 QCOMPARE(::pwrite(file.fd(), "K", 1, mark), 1);
@@ -331,7 +345,7 @@ private slots:
         if (endsInHole)
             QVERIFY(QFile::resize(source, 1 << 20));
         FileHandle in = FileHandle::openRead(source);
-        FileHandle out = FileHandle::create(dir.filePath("copia"));
+        FileHandle out = FileHandle::createExclusive(dir.filePath("copia"), false);
         std::atomic<qint64> left{0};
         const std::atomic<bool> stop{false};
         RangeCopier copier;
@@ -347,8 +361,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("nada.001")));
     }
 
-    // A file size limit stops the join half-way: the error says so and the target keeps what
-    // was written, a correct start of the file.
+    // A file size limit stops the copy half-way: the error says so. A split keeps the pieces
+    // written, the last one a correct start of its part; a join leaves no half file and the
+    // older file of the target's name as it was.
     void writeLimitInChild_data()
     {
         QTest::addColumn<bool>("splitting");
@@ -370,6 +385,7 @@ private slots:
                 paths.append(PieceNaming::pieceName(base, n));
         }
         const QString target = dir.filePath("unido.bin");
+        QVERIFY(SplitterFiles::write(target, "antiguo"));
         constexpr rlim_t limit = 2621440; // two and a half pieces
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
@@ -378,10 +394,13 @@ private slots:
             const rlimit cap{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &cap);
             const QString error = errorOf([&] {
-                if (splitting)
+                if (splitting) {
                     SplitEngine(source, base, 4 * 1048576).run();
-                else
-                    JoinEngine(paths, target).run();
+                } else {
+                    JoinEngine join(paths, target);
+                    join.setReplaceExisting(true);
+                    join.run();
+                }
             });
             ::_exit(error == QStringLiteral("(InOutError) I/O error 27") ? 0 : 1);
         }
@@ -389,11 +408,32 @@ private slots:
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
-        const QString partial = splitting ? PieceNaming::pieceName(base, 1) : target;
+        if (!splitting) {
+            QCOMPARE(SplitterFiles::read(target), QByteArray("antiguo"));
+            // The source, five pieces, their index and the old target: no half file.
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 8);
+            return;
+        }
+        const QString partial = PieceNaming::pieceName(base, 1);
         QCOMPARE(FileHandle::sizeOf(partial), qint64(limit));
         QCOMPARE(SplitterFiles::read(partial), SplitterFiles::read(source).left(limit));
-        if (splitting)
-            QVERIFY(!QFileInfo::exists(base + ".kvt"));
+        QVERIFY(!QFileInfo::exists(base + ".kvt"));
+    }
+
+    // A stopped join leaves the older target too, and nothing else.
+    void stoppedJoinKeepsTheTarget()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("datos.bin");
+        QVERIFY(SplitterFiles::make(source, 3 * 1048576));
+        QVERIFY(SplitEngine(source, source, 1048576).run());
+        QVERIFY(SplitterFiles::write(source, "antiguo"));
+        JoinEngine join({source + ".001", source + ".002", source + ".003"}, source);
+        join.setReplaceExisting(true);
+        join.stop();
+        QVERIFY(!join.run());
+        QCOMPARE(SplitterFiles::read(source), QByteArray("antiguo"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 5);
     }
 
     // The index does not fit under the file size limit, while every piece does: the error, the
@@ -413,7 +453,11 @@ private slots:
             constexpr rlim_t limit = 4096; // room for a piece, not for the index of 1000
             const rlimit cap{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &cap);
-            const QString error = errorOf([&] { SplitEngine(source, base, 1000).run(); });
+            const QString error = errorOf([&] {
+                SplitEngine split(source, base, 1000);
+                split.setReplaceExisting(true);
+                split.run();
+            });
             ::_exit(error == QStringLiteral("(InOutError) I/O error 27") ? 0 : 1);
         }
         int status = 0;
@@ -549,6 +593,189 @@ private slots:
         QCOMPARE(pieces, (QStringList{dir.filePath("a.002"), dir.filePath("a.003")}));
         QVERIFY(!QFileInfo::exists(dir.filePath("a.001")));
         QVERIFY(QFileInfo::exists(dir.filePath("a.003")));
+    }
+    // Pieces, indexes and targets are created new: an entry at their name, a symlink above all,
+    // is replaced (when allowed) and never written through.
+    void symlinksNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("piece, to a file") << "out/d.bin.002" << false;
+        QTest::newRow("index, dangling") << "out/d.bin.kvt" << true;
+        QTest::newRow("join target, dangling") << "unido/d.bin" << true;
+        QTest::newRow("join target, to a file") << "unido/d.bin" << false;
+    }
+
+    void symlinksNeverFollowed()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, dangling);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString source = dir.filePath("d.bin");
+        QVERIFY(SplitterFiles::make(source, 5 * 1048576));
+        const QString outside = dir.filePath("fuera");
+        if (!dangling)
+            QVERIFY(SplitterFiles::write(outside, "fuera"));
+        QVERIFY(QFile::link(outside, dir.filePath(link)));
+        const bool joining = link.startsWith("unido");
+        const QString base = dir.filePath("out/d.bin");
+
+        SplitEngine split(source, base, 2 * 1048576);
+        QCOMPARE(split.existingEntries(),
+                 joining ? QStringList{} : QStringList{dir.filePath(link)});
+        // Not allowed to replace: the split fails before anything is written through.
+        if (!joining) {
+            QCOMPARE(errorOf([&] { split.run(); }), QStringLiteral("(InOutError) I/O error 17"));
+            split.setReplaceExisting(true);
+        }
+        QVERIFY(split.run());
+        const QStringList pieces{base + ".001", base + ".002", base + ".003"};
+        JoinEngine join(pieces, dir.filePath("unido/d.bin"));
+        if (joining) {
+            QCOMPARE(join.problem(), QString());
+            QCOMPARE(errorOf([&] { join.run(); }), QStringLiteral("(InOutError) I/O error 17"));
+            join.setReplaceExisting(true);
+            QVERIFY(join.run());
+            QVERIFY(SplitterFiles::same(source, dir.filePath("unido/d.bin")));
+        }
+        QVERIFY(SplitterFiles::isPlainFile(dir.filePath(link)));
+        QCOMPARE(QFileInfo::exists(outside), !dangling);
+        if (!dangling)
+            QCOMPARE(SplitterFiles::read(outside), QByteArray("fuera"));
+        QCOMPARE(SplitterFiles::read(base + ".kvt"),
+                 QByteArray("3\r\n2097152\r\n2097152\r\n1048576\r\n"));
+    }
+
+    // A piece name (or the index) that leads to the source, or a join target that leads to a
+    // piece, is refused: the one copy of the data is never replaced or truncated.
+    void sameFileRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("piece, symlink to the source") << "d.bin.001" << false;
+        QTest::newRow("last piece, hard link") << "d.bin.002" << true;
+        QTest::newRow("index, symlink to the source") << "d.bin.kvt" << false;
+    }
+
+    void sameFileRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, hardLink);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("src"));
+        const QString source = dir.filePath("src/d.bin");
+        QVERIFY(SplitterFiles::make(source, 3000));
+        const QByteArray bytes = SplitterFiles::read(source);
+        const QString planted = dir.filePath(name);
+        if (hardLink)
+            QCOMPARE(::link(qPrintable(source), qPrintable(planted)), 0);
+        else
+            QVERIFY(QFile::link(source, planted));
+        SplitEngine split(source, dir.filePath("d.bin"), 2000);
+        const QString refusal = planted + " es el mismo archivo que " + source;
+        QCOMPARE(split.problem(), refusal);
+        split.setReplaceExisting(true);
+        QCOMPARE(errorOf([&] { split.run(); }), "(InOutError) " + refusal);
+        QCOMPARE(SplitterFiles::read(source), bytes);
+        QCOMPARE(SplitterFiles::read(planted), bytes);
+    }
+
+    void joinTargetIsAPiece()
+    {
+        QTemporaryDir dir;
+        const QString piece = dir.filePath("d.bin.001");
+        QVERIFY(SplitterFiles::write(piece, "trozo"));
+        QVERIFY(QFile::link(piece, dir.filePath("d.bin")));
+        JoinEngine join({piece}, dir.filePath("d.bin"));
+        const QString refusal = dir.filePath("d.bin") + " es el mismo archivo que " + piece;
+        QCOMPARE(join.problem(), refusal);
+        join.setReplaceExisting(true);
+        QCOMPARE(errorOf([&] { join.run(); }), "(InOutError) " + refusal);
+        QCOMPARE(SplitterFiles::read(piece), QByteArray("trozo"));
+    }
+
+    // What is no regular file is refused at once with its name, without waiting on a FIFO.
+    void notRegularFiles_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("split source") << "source";
+        QTest::newRow("join piece") << "piece";
+        QTest::newRow("join target") << "target";
+        QTest::newRow("index") << "index";
+    }
+
+    void notRegularFiles()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("tubo");
+        SplitterFiles::Fifo pipe(fifo);
+        QVERIFY(pipe.made());
+        QVERIFY(SplitterFiles::write(dir.filePath("a.001"), "abc"));
+        const QString refusal = fifo + " no es un archivo normal";
+        QString problem;
+        QString error;
+        if (what == "source") {
+            SplitEngine split(fifo, dir.filePath("tubo"), 1000);
+            problem = split.problem();
+            error = errorOf([&] { split.run(); });
+            QVERIFY(!QFileInfo::exists(fifo + ".001"));
+        } else if (what == "index") {
+            problem = refusal;
+            error = errorOf([&] { IndexFile::read(fifo); });
+        } else {
+            const QStringList pieces = what == "piece" ? QStringList{dir.filePath("a.001"), fifo}
+                                                       : QStringList{dir.filePath("a.001")};
+            JoinEngine join(pieces, what == "piece" ? dir.filePath("a") : fifo);
+            problem = join.problem();
+            join.setReplaceExisting(true);
+            error = errorOf([&] { join.run(); });
+            QVERIFY(!QFileInfo::exists(dir.filePath("a")));
+        }
+        QCOMPARE(problem, refusal);
+        QCOMPARE(error, "(InOutError) " + refusal);
+        QCOMPARE(QFileInfo(fifo).isFile(), false);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+    }
+
+    // Holes and data in turns, cut into pieces smaller and larger than the segments: every piece
+    // reads back as its part of the source, and so does the joined file.
+    void sparseSource()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("disperso");
+        constexpr qint64 mb = 1048576;
+        const QList<std::pair<qint64, qint64>> data{
+            {0, 3 * mb}, {8 * mb + 5, 1 * mb}, {13 * mb, 7}};
+        {
+            FileHandle file = FileHandle::createExclusive(source, false);
+            for (const auto &[at, length] : data) {
+                const QByteArray bytes(length, char('a' + at % 26));
+                QCOMPARE(::pwrite(file.fd(), bytes.constData(), length, at), length);
+            }
+            file.resize(16 * mb); // ends in a hole
+            file.close();
+        }
+        const QByteArray whole = SplitterFiles::read(source);
+        for (const qint64 pieceBytes : {qint64(700000), qint64(5 * mb)}) {
+            const QString base = dir.filePath(QStringLiteral("p%1").arg(pieceBytes));
+            SplitEngine split(source, base, pieceBytes);
+            QVERIFY(split.run());
+            QStringList paths;
+            qint64 offset = 0;
+            for (int n = 1; n <= split.piecesWritten(); ++n) {
+                paths.append(PieceNaming::pieceName(base, n));
+                const QByteArray piece = SplitterFiles::read(paths.last());
+                QCOMPARE(piece, whole.mid(offset, piece.size()));
+                offset += piece.size();
+            }
+            QCOMPARE(offset, 16 * mb);
+            JoinEngine join(paths, base);
+            QVERIFY(join.run());
+            QCOMPARE(SplitterFiles::read(base), whole);
+        }
     }
 };
 
