@@ -1,5 +1,6 @@
 #include "icons/IconsCommandLine.h"
 
+#include "common/InterruptCatcher.h"
 #include "common/KorError.h"
 #include "icons/IconExport.h"
 #include "icons/IconSource.h"
@@ -7,50 +8,13 @@
 
 #include <QFileInfo>
 
-#include <csignal>
 #include <cstdio>
-#include <iterator>
 
 namespace {
 
 constexpr int failure = 1;
 constexpr int usageError = 2;
 constexpr int interruptedStatus = 130;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-// Internal linkage: the splitter's command line has a handler of its own in the same program.
-void onInterrupt(int)
-{
-    interrupted = 1;
-}
-
-// While alive, an interrupt (or a request to end) stops the saving between two files instead of
-// ending the process while a file is being written.
-class InterruptCatcher
-{
-public:
-    InterruptCatcher()
-    {
-        interrupted = 0;
-        struct sigaction action = {};
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < std::size(caught); ++i)
-            ::sigaction(caught[i], &action, &m_previous[i]);
-    }
-    ~InterruptCatcher()
-    {
-        for (size_t i = 0; i < std::size(caught); ++i)
-            ::sigaction(caught[i], &m_previous[i], nullptr);
-    }
-    InterruptCatcher(const InterruptCatcher &) = delete;
-    InterruptCatcher &operator=(const InterruptCatcher &) = delete;
-
-private:
-    static constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction m_previous[std::size(caught)] = {};
-};
 
 void write(std::FILE *stream, const QString &text)
 {
@@ -101,8 +65,8 @@ int saveAll(const IconSource &source, const Options &options)
     }
     const InterruptCatcher catcher;
     const int saved = IconExport::saveAll(source, options.prefix, options.format,
-                                          [] { return interrupted != 0; });
-    if (saved < source.count() && interrupted) {
+                                          [] { return InterruptCatcher::interrupted(); });
+    if (saved < source.count() && InterruptCatcher::interrupted()) {
         write(stderr, QStringLiteral("Proceso cancelado"));
         return interruptedStatus;
     }

@@ -1,5 +1,6 @@
 #include "splitter/SplitterCommandLine.h"
 
+#include "common/InterruptCatcher.h"
 #include "common/KorError.h"
 #include "common/LocaleText.h"
 #include "splitter/FileCheck.h"
@@ -16,12 +17,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <future>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -107,38 +106,6 @@ std::optional<qint64> pieceBytes(const QString &text)
     }
 }
 
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    interrupted = 1;
-}
-
-// While alive, Ctrl+C (and a request to end) asks the running copy to stop instead of killing
-// the process half-way through a piece.
-class InterruptCatcher
-{
-public:
-    InterruptCatcher()
-    {
-        interrupted = 0;
-        struct sigaction action = {};
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < std::size(caught); ++i)
-            ::sigaction(caught[i], &action, &m_previous[i]);
-    }
-    ~InterruptCatcher()
-    {
-        for (size_t i = 0; i < std::size(caught); ++i)
-            ::sigaction(caught[i], &m_previous[i], nullptr);
-    }
-
-private:
-    static constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction m_previous[std::size(caught)] = {};
-};
-
 // Runs `job` on a worker while this thread watches for an interrupt (then calls `stop`) and,
 // on a terminal, keeps a line showing `progress()` up to date. Returns the job's result.
 bool runWatched(const std::function<bool()> &job, const std::function<void()> &stop,
@@ -148,7 +115,7 @@ bool runWatched(const std::function<bool()> &job, const std::function<void()> &s
     const bool terminal = ::isatty(STDERR_FILENO);
     std::future<bool> result = std::async(std::launch::async, job);
     while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        if (interrupted)
+        if (InterruptCatcher::interrupted())
             stop();
         if (terminal) {
             const QByteArray line = '\r' + progress().toLocal8Bit() + "\033[K";
