@@ -80,6 +80,7 @@ void Tdepurex::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_slidFrom.reset();
+    m_stillTicks = 0;
     Timer1->start();
 }
 
@@ -119,8 +120,13 @@ void Tdepurex::Timer1Timer()
     const QRect frame = frameGeometry();
     const QPoint corner(area.x() + area.width() - frame.width(),
                         area.y() + area.height() - frame.height());
-    // A window manager that keeps the window off the corner ends the slide too.
-    if (frame.topLeft() == corner || frame.topLeft() == m_slidFrom) {
+    // A window manager that keeps the window off the corner ends the slide too; one that is
+    // only slow to carry out the last move gets a few more ticks.
+    if (frame.topLeft() == m_slidFrom)
+        ++m_stillTicks;
+    else
+        m_stillTicks = 0;
+    if (frame.topLeft() == corner || m_stillTicks >= patientTicks) {
         Timer1->stop();
         return;
     }

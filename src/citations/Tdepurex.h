@@ -37,6 +37,8 @@ private:
 
     std::unique_ptr<GlobalHotKeys> m_hotKeys;
     std::optional<QPoint> m_slidFrom;
+    int m_stillTicks = 0;                   // ticks the window stayed where the last one found it
+    static constexpr int patientTicks = 20; // one second
 
     QLabel *Label1 = nullptr;
     QLabel *contador = nullptr;
