@@ -11,10 +11,16 @@ namespace {
 constexpr qsizetype CompactAfter = 1 << 20;
 
 // The system's trust store plus the PEM file SSL_CERT_FILE names, as OpenSSL programs do.
+// Reading the system's store takes a good tenth of a second with the window waiting: it is
+// read once, and only when a connection turns to TLS.
 QSslConfiguration tlsConfiguration()
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    static const QSslConfiguration system = [] {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        return configuration;
+    }();
+    QSslConfiguration configuration = system;
     const QString extra = qEnvironmentVariable("SSL_CERT_FILE");
     if (!extra.isEmpty())
         configuration.addCaCertificates(extra, QSsl::Pem);
@@ -43,22 +49,26 @@ void MailSocket::open(const QString &host, quint16 port, bool implicitTls)
     m_sslErrors.clear();
     m_wasConnected = false;
     m_aborted = false;
-    m_socket.setSslConfiguration(tlsConfiguration());
     m_socket.setPeerVerifyName(host);
     emit status(QStringLiteral("Resolviendo hostname %1.").arg(host));
-    if (implicitTls)
+    if (implicitTls) {
+        m_socket.setSslConfiguration(tlsConfiguration());
         m_socket.connectToHostEncrypted(host, port);
-    else
+    } else {
         m_socket.connectToHost(host, port);
+    }
     waitFor([this] {
         return m_socket.state() == QAbstractSocket::ConnectedState &&
                (m_socket.mode() == QSslSocket::UnencryptedMode || m_socket.isEncrypted());
     });
+    // Commands are short lines; Nagle's wait for an acknowledgement would delay each one.
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 void MailSocket::startTls()
 {
     m_sslErrors.clear();
+    m_socket.setSslConfiguration(tlsConfiguration());
     m_socket.startClientEncryption();
     waitFor([this] { return m_socket.isEncrypted(); });
 }
@@ -74,6 +84,9 @@ void MailSocket::write(const QByteArray &data)
         throw MailError(m_wasConnected ? failure()
                                        : QStringLiteral("No hay conexión con %1.").arg(m_host));
     m_socket.write(data);
+    // Out now, not when the event loop next runs: a pipelined batch must reach the server
+    // while the replies before it are still being read from the buffer.
+    m_socket.flush();
 }
 
 void MailSocket::drain(qint64 limit)

@@ -3,12 +3,15 @@
 #include "common/KorError.h"
 #include "mail/GMimeHandle.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
+#include <thread>
 
 using GMimeHandle::adopt;
 
@@ -138,6 +141,26 @@ void write(const OutgoingMessage &source, const QString &path)
     g_mime_format_options_free(options);
     if (written < 0 || g_mime_stream_flush(stream.get()) != 0)
         throw InOutError(errno ? errno : EIO);
+}
+
+void writeResponsively(OutgoingMessage message, const QString &path)
+{
+    GMimeHandle::ensureInitialized();
+    std::exception_ptr failure;
+    QEventLoop loop;
+    // The worker has its own copy of the message: the window may change its own meanwhile.
+    std::thread worker([&] {
+        try {
+            write(message, path);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace MessageComposer

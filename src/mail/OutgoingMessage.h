@@ -36,4 +36,7 @@ namespace MessageComposer {
 /// UTF-8 body, RFC 2047 headers, no Bcc header, attachments as base64 parts whose names are
 /// RFC 2231 parameters. Throws InOutError when an attachment cannot be read or the file written.
 void write(const OutgoingMessage &message, const QString &path);
+/// write() on a worker thread while the calling thread's event loop runs, so a window stays
+/// responsive while a large attachment is encoded; rethrows what write() threw.
+void writeResponsively(OutgoingMessage message, const QString &path);
 } // namespace MessageComposer

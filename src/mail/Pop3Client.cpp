@@ -5,9 +5,9 @@
 namespace {
 
 constexpr quint16 ImplicitTlsPort = 995;
-// Commands in flight while pipelining: enough to keep the server busy, few enough that a
-// failure costs little.
-constexpr int PipelineDepth = 64;
+// Commands in flight while pipelining: enough to keep the server busy while the replies are
+// read, few enough that a refused TOP costs little.
+constexpr int PipelineDepth = 128;
 
 QString replyText(const QByteArray &line)
 {
@@ -117,14 +117,20 @@ std::optional<QByteArray> Pop3Client::topReply()
     return std::nullopt;
 }
 
-void Pop3Client::headers(int first, int last,
+void Pop3Client::headers(int first, int last, const std::function<void(int)> &starting,
                          const std::function<void(int, const QByteArray &)> &consume)
 {
     const int depth = m_pipelining ? PipelineDepth : 1;
     int sent = first;
     for (int number = first; number <= last; ++number) {
-        while (m_top && sent <= last && sent < number + depth)
-            m_socket.writeLine("TOP " + QByteArray::number(sent++) + " 0");
+        // Refilled in batches, one write each: a command per reply would cost a packet each.
+        if (m_top && sent <= last && sent - number <= depth / 2) {
+            QByteArray batch;
+            for (; sent <= last && sent < number + depth; ++sent)
+                batch += "TOP " + QByteArray::number(sent) + " 0\r\n";
+            m_socket.write(batch);
+        }
+        starting(number);
         if (m_top) {
             if (std::optional<QByteArray> reply = topReply()) {
                 consume(number, *reply);

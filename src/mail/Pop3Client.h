@@ -42,9 +42,11 @@ public:
     qint64 list(int number);
     /// The header of message `number` (TOP n 0); the whole message when the server has no TOP.
     QByteArray header(int number);
-    /// The headers of messages first..last in order, given one by one to `consume`; the
-    /// commands are pipelined when the server allows it.
-    void headers(int first, int last, const std::function<void(int, const QByteArray &)> &consume);
+    /// The headers of messages first..last in order: `starting(n)` runs before the reply for
+    /// message n is read (its work events follow), `consume(n, header)` after. The commands are
+    /// pipelined when the server allows it.
+    void headers(int first, int last, const std::function<void(int)> &starting,
+                 const std::function<void(int, const QByteArray &)> &consume);
     QByteArray retrieve(int number);
     void remove(int number);
     void reset();

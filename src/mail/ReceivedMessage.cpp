@@ -1,39 +1,19 @@
 #include "mail/ReceivedMessage.h"
 
 #include "mail/GMimeHandle.h"
+#include "mail/GMimeText.h"
 #include "mail/Uudecode.h"
-
-#include <QTimeZone>
 
 using GMimeHandle::adopt;
 
 namespace {
-
-QString takeString(char *text)
-{
-    const QString result = QString::fromUtf8(text);
-    g_free(text);
-    return result;
-}
-
-QStringList addressTexts(InternetAddressList *list)
-{
-    QStringList texts;
-    if (!list)
-        return texts;
-    const int count = internet_address_list_length(list);
-    for (int i = 0; i < count; ++i)
-        texts << takeString(
-            internet_address_to_string(internet_address_list_get_address(list, i), nullptr, FALSE));
-    return texts;
-}
 
 QString header(GMimeMessage *message, const char *name)
 {
     const char *raw = g_mime_object_get_header(GMIME_OBJECT(message), name);
     if (!raw)
         return QString();
-    return takeString(g_mime_utils_header_decode_text(nullptr, raw)).trimmed();
+    return GMimeText::take(g_mime_utils_header_decode_text(nullptr, raw)).trimmed();
 }
 
 int priorityOf(GMimeMessage *message)
@@ -49,16 +29,6 @@ int priorityOf(GMimeMessage *message)
     if (importance == QLatin1String("low") || priority == QLatin1String("non-urgent"))
         return 5;
     return 3;
-}
-
-QDateTime dateOf(GMimeMessage *message)
-{
-    GDateTime *date = g_mime_message_get_date(message);
-    if (!date)
-        return QDateTime();
-    return QDateTime::fromSecsSinceEpoch(
-        g_date_time_to_unix(date),
-        QTimeZone(int(g_date_time_get_utc_offset(date) / G_USEC_PER_SEC)));
 }
 
 QByteArray decodedContent(GMimePart *part)
@@ -103,7 +73,7 @@ void collectPart(GMimeObject *, GMimeObject *object, gpointer data)
         return;
     ReceivedMessage::Part text;
     text.contentType = type;
-    text.text = takeString(g_mime_text_part_get_text(GMIME_TEXT_PART(object)));
+    text.text = GMimeText::take(g_mime_text_part_get_text(GMIME_TEXT_PART(object)));
     const QVector<Uudecode::File> files = Uudecode::extract(text.text);
     parts.append(text);
     for (const Uudecode::File &file : files) {
@@ -131,16 +101,16 @@ public:
         if (!message)
             return result;
         GMimeMessage *m = message.get();
-        result.m_from = addressTexts(g_mime_message_get_from(m)).join(QStringLiteral(", "));
-        result.m_to = addressTexts(g_mime_message_get_to(m));
-        result.m_cc = addressTexts(g_mime_message_get_cc(m));
+        result.m_from = GMimeText::addresses(g_mime_message_get_from(m)).join(QStringLiteral(", "));
+        result.m_to = GMimeText::addresses(g_mime_message_get_to(m));
+        result.m_cc = GMimeText::addresses(g_mime_message_get_cc(m));
         result.m_subject = QString::fromUtf8(g_mime_message_get_subject(m));
-        result.m_date = dateOf(m);
+        result.m_date = GMimeText::dateTime(g_mime_message_get_date(m));
         result.m_priority = priorityOf(m);
         const QString receipt = header(m, "Disposition-Notification-To");
         result.m_receiptTo = receipt.isEmpty() ? receipt : [&] {
             auto list = adopt(internet_address_list_parse(nullptr, receipt.toUtf8().constData()));
-            const QStringList texts = addressTexts(list.get());
+            const QStringList texts = GMimeText::addresses(list.get());
             return texts.isEmpty() ? receipt : texts.join(QStringLiteral(", "));
         }();
         result.m_organization = header(m, "Organization");

@@ -2,6 +2,7 @@
 
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
+#include "common/PrivateFolder.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "mail/AttachmentFile.h"
@@ -137,7 +138,10 @@ void Tleemsg::buildPages()
 
 QString Tleemsg::htmlPath()
 {
-    return QDir::tempPath() + QStringLiteral("/kortemp.html");
+    // The user's own temporary folder: other users may neither read the message nor plant a
+    // file in its place.
+    const QString folder = PrivateFolder::temporary();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/kortemp.html");
 }
 
 void Tleemsg::reset()
@@ -183,15 +187,17 @@ void Tleemsg::showModal()
 void Tleemsg::Timer1Timer()
 {
     Timer1->stop();
-    // Written whole under a temporary name and renamed: a planted link in the shared
-    // temporary folder is replaced, never written through.
-    QSaveFile file(htmlPath());
+    const QString path = htmlPath();
+    if (path.isEmpty())
+        throw InOutError(EACCES);
+    // Written whole under a temporary name and renamed.
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw InOutError(errno ? errno : EACCES);
     file.write(Memo1->toPlainText().toUtf8());
     if (!file.commit())
         throw InOutError(errno ? errno : EIO);
-    WebBrowser1->display(htmlPath());
+    WebBrowser1->display(path);
 }
 
 void Tleemsg::Guardarmensajeseleccionado1Click()

@@ -7,10 +7,13 @@
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
+#include "mail/FramePace.h"
+#include "mail/HeaderSummary.h"
 #include "mail/MailAddress.h"
 #include "mail/MailError.h"
 #include "mail/MailPictures.h"
 #include "mail/MailSettings.h"
+#include "mail/TextFit.h"
 #include "mail/Tleemsg.h"
 
 #include <QAction>
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +39,8 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,6 +150,7 @@ Tpostil::Tpostil(ToolHost &host, Tleemsg &viewer, QWidget *owner,
     PageControl1->addTab(TabSheet2, QStringLiteral("Conexión POP3"));
     buildSendPage(TabSheet1);
     buildMailboxPage(TabSheet2);
+    fitToFont();
     wireClients();
     ScreenCentre::place(*this);
 }
@@ -206,7 +213,7 @@ void Tpostil::buildServerGroup(QWidget *page)
     FlatComboBox1 = named(new QComboBox(GroupBox5), QStringLiteral("FlatComboBox1"));
     FlatComboBox1->addItems({Custom, SimpleLogin});
     FlatComboBox1->setGeometry(196, 86, 84, 22);
-    auto *authLabel = new QLabel(QStringLiteral("Autentificación"), GroupBox5);
+    authLabel = new QLabel(QStringLiteral("Autentificación"), GroupBox5);
     authLabel->setGeometry(118, 89, 78, 16);
     paneltapador = named(new QLabel(QStringLiteral("Datos de Korvanix activados"), GroupBox5),
                          QStringLiteral("paneltapador"));
@@ -214,7 +221,6 @@ void Tpostil::buildServerGroup(QWidget *page)
     paneltapador->setAutoFillBackground(true);
     paneltapador->setStyleSheet(
         QStringLiteral("background: white; color: black; font-weight: bold;"));
-    paneltapador->setGeometry(0, GroupBox5->height(), GroupBox5->width(), GroupBox5->height());
 
     // Both react to mouse and key release; the load pass selects without this reaction.
     connect(RadioButton1, &QRadioButton::toggled, this, ErrorGuard::guarded([this](bool on) {
@@ -271,8 +277,9 @@ void Tpostil::buildSendPage(QWidget *page)
     GroupBox2->setGeometry(408, 182, 214, 180);
     lvFiles = named(new QTreeWidget(GroupBox2), QStringLiteral("lvFiles"));
     lvFiles->setGeometry(8, 20, 198, 122);
-    lvFiles->setHeaderLabels({QStringLiteral("Nombre del archivo  /  Contenido")});
-    lvFiles->setColumnCount(2);
+    // One heading for both columns: the name, then the content type beside it.
+    lvFiles->setHeaderLabels({QStringLiteral("Nombre del archivo  /  Contenido"), QString()});
+    lvFiles->resizeColumnToContents(0);
     lvFiles->setRootIsDecorated(false);
     lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -358,6 +365,8 @@ void Tpostil::buildMailboxPage(QWidget *page)
     for (const auto &[column, width] : {std::pair{0, 167}, {1, 277}, {2, 80}, {3, 60}})
         cabeceras->setColumnWidth(column, width);
     cabeceras->setRootIsDecorated(false);
+    // One line each: the list need not measure every row again as thousands arrive.
+    cabeceras->setUniformRowHeights(true);
     cabeceras->setSelectionBehavior(QAbstractItemView::SelectRows);
     cabeceras->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cabeceras->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -397,6 +406,33 @@ void Tpostil::buildMailboxPage(QWidget *page)
             ErrorGuard::guarded([this] { Borrarmensajeseleccionado1Click(); }));
 }
 
+void Tpostil::fitToFont()
+{
+    // Where the desktop's font needs more room than the design gave a text, its control
+    // grows, what stands right of it moves along, and the window widens by the most any row
+    // needed; the wide controls take up the rest.
+    const int server = TextFit::widenRow({authLabel, FlatComboBox1});
+    const int buttons = TextFit::widenRow({b3, b7, b6});
+    const int hints = std::max(TextFit::widenRow({Label15}), TextFit::widenRow({Label13}));
+    const int heading = std::max(0, lvFiles->header()->sectionSizeHint(0) +
+                                        2 * lvFiles->frameWidth() - lvFiles->width());
+    const int extra = std::max({server, buttons, hints, heading});
+
+    TextFit::widen({LabeledEdit2, LabeledEdit3, FlatEdit1, GroupBox5, GroupBox9}, server);
+    TextFit::shift({GroupBox4}, server);
+    TextFit::widen({GroupBox4, LabeledEdit5, remite, LabeledEdit7, cc, bcc, LabeledEdit1},
+                   extra - server);
+    TextFit::widen({GroupBox3, Memo1}, extra - heading);
+    TextFit::shift({GroupBox2}, extra - heading);
+    TextFit::widen({GroupBox2, lvFiles}, heading);
+    TextFit::widen({statusbar}, extra);
+    TextFit::shift({SpeedButton6, SpeedButton7, b1, b2}, extra);
+    TextFit::widen({Panel1, PageControl1, cabeceras, memo2, StatusBar2}, extra);
+    cabeceras->setColumnWidth(1, cabeceras->columnWidth(1) + extra);
+    setFixedSize(width() + extra, height());
+    paneltapador->setGeometry(0, GroupBox5->height(), GroupBox5->width(), GroupBox5->height());
+}
+
 void Tpostil::wireClients()
 {
     connect(SMTP, &SmtpClient::status, this, [this](const QString &text) {
@@ -428,7 +464,8 @@ void Tpostil::appendStatusLine(const QString &line)
 void Tpostil::ShowStatus(const QString &text)
 {
     statusPanel1->setText(text);
-    StatusBar2->repaint();
+    if (!m_statusBurst)
+        StatusBar2->repaint();
     emit statusShown(text);
 }
 
@@ -604,7 +641,7 @@ void Tpostil::SpeedButton1Click()
     QTemporaryFile composed(QDir::tempPath() + QStringLiteral("/postil-XXXXXX.eml"));
     if (!composed.open())
         throw InOutError(EACCES);
-    MessageComposer::write(IdMsgSend, composed.fileName());
+    MessageComposer::writeResponsively(IdMsgSend, composed.fileName());
 
     SMTP->connectToServer(account);
     std::exception_ptr failure;
@@ -726,18 +763,47 @@ void Tpostil::b3Click()
     const int count = m_messageCount;
     const QVector<qint64> sizes = count > 0 ? POP->list() : QVector<qint64>();
     const QIcon picture = MailPictures::picture(1);
-    POP->headers(1, count, [&](int number, const QByteArray &header) {
-        ShowStatus(QStringLiteral("Mensaje %1 de %2").arg(number).arg(count));
-        QCoreApplication::processEvents();
-        const ReceivedMessage message = ReceivedMessage::parse(header);
-        const QDate date = message.date().toLocalTime().date();
-        auto *row = new QTreeWidgetItem(
-            cabeceras, {message.from(), message.subject(),
-                        date.isValid() ? LocaleText::shortDate(date) : QString(),
-                        QString::number(number <= sizes.size() ? sizes[number - 1] : 0)});
-        row->setIcon(0, picture);
-        ProgressBar1->setValue(number);
-    });
+    const QString dateFormat = LocaleText::shortDateFormat();
+    // Texts and rows come faster than a screen shows them: the status bar is painted with the
+    // rest of the window, once a frame, when the event loop runs.
+    m_statusBurst = true;
+    const auto burstEnds = qScopeGuard([this] { m_statusBurst = false; });
+    FramePace pace;
+    // Rows below the visible part change nothing on the screen but cost the list a relayout
+    // and a repaint each time: once the list is full they join it a few times a second.
+    constexpr int RowBatchMs = 100;
+    FramePace rowPace(RowBatchMs);
+    QList<QTreeWidgetItem *> pending;
+    const auto addPending = [&] {
+        cabeceras->addTopLevelItems(pending);
+        pending.clear();
+    };
+    // On a failure the list keeps the rows read so far.
+    const auto addLast = qScopeGuard(addPending);
+    const int visibleRows =
+        cabeceras->viewport()->height() / qMax(1, cabeceras->fontMetrics().height());
+    POP->headers(
+        1, count,
+        [&](int number) {
+            ShowStatus(QStringLiteral("Mensaje %1 de %2").arg(number).arg(count));
+            if (pace.due()) {
+                // The bar repaints itself on every visible step: it moves once a frame.
+                ProgressBar1->setValue(number - 1);
+                QCoreApplication::processEvents();
+            }
+        },
+        [&](int number, const QByteArray &header) {
+            const HeaderSummary message = HeaderSummary::parse(header);
+            const QDate date = message.date.toLocalTime().date();
+            auto *row = new QTreeWidgetItem(
+                {message.from, message.subject,
+                 date.isValid() ? date.toString(dateFormat) : QString(),
+                 QString::number(number <= sizes.size() ? sizes[number - 1] : 0)});
+            row->setIcon(0, picture);
+            pending << row;
+            if (number <= visibleRows || rowPace.due())
+                addPending();
+        });
     ProgressBar1->setValue(0);
 }
 

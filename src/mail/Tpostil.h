@@ -42,7 +42,8 @@ public:
             std::optional<PredefinedAccount> account = PredefinedAccount::installed(),
             SecretStore secrets = SecretStore());
 
-    /// The first panel of the mailbox's status bar, repainted at once.
+    /// The first panel of the mailbox's status bar, repainted at once (while headers are
+    /// listed, with the next frame).
     void ShowStatus(const QString &text);
     /// Rebuilds the attachment list from the outgoing message's parts.
     void ResetAttachmentListView();
@@ -61,6 +62,7 @@ private:
     void buildSendPage(QWidget *page);
     void buildServerGroup(QWidget *page);
     void buildMailboxPage(QWidget *page);
+    void fitToFont();
     void wireClients();
 
     void FormShow();
@@ -95,6 +97,7 @@ private:
     bool m_sending = false;
     bool m_mailboxBusy = false;
     bool m_loading = false;
+    bool m_statusBurst = false;
 
     // Window state shared by both pages.
     int m_messageCount = 0;
@@ -124,6 +127,7 @@ private:
     QLineEdit *FlatEdit1 = nullptr;
     QLineEdit *LabeledEdit6 = nullptr;
     QComboBox *FlatComboBox1 = nullptr;
+    QLabel *authLabel = nullptr;
     QLabel *paneltapador = nullptr;
     QGroupBox *GroupBox4 = nullptr;
     QGroupBox *GroupBox3 = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include "common/PrivateFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 SingleInstance::SingleInstance(QString path) : m_path(std::move(path))
@@ -18,30 +19,14 @@ SingleInstance::~SingleInstance()
     release();
 }
 
-namespace {
-
-// A folder only this user can enter: made 0700 when missing, and refused when it is a link,
-// someone else's, or open to others (anyone could then replace or hold the marker).
-bool isPrivateFolder(const QString &folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info = {};
-    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
-}
-
-} // namespace
-
 QString SingleInstance::defaultPath()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
         return QDir::cleanPath(runtime) + QStringLiteral("/korvanix");
     // The temporary folder is shared by all users: a private folder each.
-    const QString shared = QDir::tempPath() + QStringLiteral("/korvanix-%1").arg(::getuid());
-    if (isPrivateFolder(shared))
+    const QString shared = PrivateFolder::temporary();
+    if (!shared.isEmpty())
         return shared + QStringLiteral("/korvanix");
     // Someone planted that name: the user's own state folder cannot be planted by others.
     QString state = qEnvironmentVariable("XDG_STATE_HOME");

@@ -42,19 +42,21 @@ def make_certificate(state):
     return cert, key
 
 
-def service_users():
+def service_accounts():
+    """Dovecot's internal user and group and its login user. As root, the package's own; as
+    anyone else, that user and group for all: Dovecot cannot hand its sockets to another."""
     if os.getuid() == 0:
         for name in ("dovecot", "dovenull"):
             pwd.getpwnam(name)  # the package creates both
-        return "dovecot", "dovenull"
+        return "dovecot", "dovecot", "dovenull"
     me = pwd.getpwuid(os.getuid()).pw_name
-    return me, me
+    return me, grp.getgrgid(os.getgid()).gr_name, me
 
 
 def dovecot_config(state, name, port, cert, key):
     base = os.path.join(state, name)
     os.makedirs(base, exist_ok=True)
-    internal, login = service_users()
+    internal, internal_group, login = service_accounts()
     if os.getuid() == 0:
         os.chmod(state, 0o755)
         shutil.chown(base, "root", grp.getgrnam("root").gr_name)
@@ -67,6 +69,7 @@ info_log_path = {base}/dovecot.log
 protocols = pop3
 listen = 127.0.0.1
 default_internal_user = {internal}
+default_internal_group = {internal_group}
 default_login_user = {login}
 first_valid_uid = 0
 auth_mechanisms = plain login
@@ -91,6 +94,8 @@ service pop3-login {{
     port = 0
   }}
   process_min_avail = 1
+  # Only root may chroot; the login process needs none on a private loopback server.
+  chroot =
 }}
 service imap-login {{
   inet_listener imap {{

@@ -2,6 +2,7 @@
 #include "common/KorError.h"
 #include "mail/AttachmentFile.h"
 #include "mail/DotStuffing.h"
+#include "mail/HeaderSummary.h"
 #include "mail/MailAddress.h"
 #include "mail/MailSettings.h"
 #include "mail/OutgoingMessage.h"
@@ -153,6 +154,41 @@ private slots:
         QCOMPARE(message.parts()[1].fileName, QStringLiteral("viejo.txt"));
         QCOMPARE(message.parts()[1].data, QByteArray("abc"));
         QCOMPARE(ReceivedMessage::parse("Subject: x\r\n\r\n").priority(), 3);
+    }
+
+    // The header list reads only three fields, and must read them as the viewer does.
+    void headerSummaryAgreesWithWholeMessage_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("encoded words") << QByteArray(
+            "From: =?iso-8859-1?q?Mar=EDa?= <maria@x.es>\r\nSubject: =?utf-8?b?w7FhbmR1?=\r\n"
+            "Date: Tue, 05 Mar 2024 10:20:30 +0100\r\n\r\n");
+        QTest::newRow("folded, lower-case names") << QByteArray(
+            "subject: una l\xc3\xadnea\r\n\tplegada =?utf-8?q?y_codificada?=\r\n"
+            "FROM: \"Apellido, Nombre\"\r\n <n@x.es>\r\ndate: 5 Mar 2024 10:20 -0500\r\n\r\n");
+        QTest::newRow("8-bit Latin-1 and several senders")
+            << QByteArray("From: a@x.es, Jos\xe9 <b@x.es>\r\nSubject: Ma\xf1"
+                          "ana\r\n\r\n");
+        QTest::newRow("fields repeated")
+            << QByteArray("Subject: uno\r\nFrom: a@x.es\r\nSubject: dos\r\nFrom: b@x.es\r\n"
+                          "Date: Tue, 05 Mar 2024 10:20:30 +0000\r\n"
+                          "Date: Wed, 06 Mar 2024 10:20:30 +0000\r\n\r\n");
+        QTest::newRow("look-alike names and a body")
+            << QByteArray("X-From: no@x.es\r\nSubjects: no\r\nReceived: by x\r\n"
+                          "\tSubject: tampoco\r\n\r\nSubject: cuerpo\r\n");
+        QTest::newRow("unreadable date, empty fields")
+            << QByteArray("From:\r\nSubject:\r\nDate: ayer\r\n\r\n");
+        QTest::newRow("nothing") << QByteArray();
+    }
+
+    void headerSummaryAgreesWithWholeMessage()
+    {
+        QFETCH(QByteArray, header);
+        const HeaderSummary summary = HeaderSummary::parse(header);
+        const ReceivedMessage whole = ReceivedMessage::parse(header);
+        QCOMPARE(summary.from, whole.from());
+        QCOMPARE(summary.subject, whole.subject());
+        QCOMPARE(summary.date, whole.date());
     }
 
     void secrets()

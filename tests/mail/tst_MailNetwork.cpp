@@ -307,7 +307,12 @@ private slots:
         QCOMPARE(w.rows()->topLevelItem(0)->text(1), QStringLiteral("Mensaje 1"));
         QCOMPARE(w.rows()->topLevelItem(0)->text(2), QStringLiteral("05/03/2024"));
         QCOMPARE(w.rows()->topLevelItem(0)->text(3), QString::number(sizes[0]));
-        QVERIFY(w.statuses.contains(QStringLiteral("Mensaje %1 de %1").arg(sizes.size())));
+        // Each header's own texts: its number first, then the bytes of its reply.
+        const int last =
+            int(w.statuses.indexOf(QStringLiteral("Mensaje %1 de %1").arg(sizes.size())));
+        QVERIFY(last > 0);
+        QVERIFY(w.statuses.at(last + 1).endsWith(QLatin1String(" bytes transferidos")));
+        QVERIFY(!w.statuses.at(last - 1).startsWith(QLatin1String("Mensaje ")));
         w.press("b2");
     }
 

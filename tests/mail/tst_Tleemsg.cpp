@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 const QByteArray Alternative =
@@ -69,11 +71,21 @@ QByteArray contents(const QString &path)
 
 struct Viewer
 {
-    Viewer()
+    Viewer() : previousTemp(qgetenv("TMPDIR"))
     {
-        QVERIFY(temp.isValid());
+        if (!temp.isValid())
+            qFatal("no temporary folder");
         qputenv("TMPDIR", temp.path().toLocal8Bit());
         viewer = std::make_unique<Tleemsg>();
+    }
+    // The next viewer's temporary folder is made in the real one, not in this removed one.
+    ~Viewer()
+    {
+        viewer.reset();
+        if (previousTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previousTemp);
     }
     void open(const QByteArray &raw)
     {
@@ -86,6 +98,7 @@ struct Viewer
     QTreeWidget *parts() const { return viewer->findChild<QTreeWidget *>("lvMessageParts"); }
     void trigger(const char *action) const { viewer->findChild<QAction *>(action)->trigger(); }
 
+    QByteArray previousTemp;
     QTemporaryDir temp;
     ScriptedPrompter prompter;
     std::unique_ptr<Tleemsg> viewer;
@@ -122,11 +135,15 @@ private slots:
         QCOMPARE(v.parts()->topLevelItemCount(), 4);
         QCOMPARE(v.parts()->topLevelItem(1)->text(0), QStringLiteral("DATOS.TXT"));
 
-        // One second after the last change the page shows the rendered text from kortemp.html.
+        // One second after the last change the page shows the rendered text from kortemp.html,
+        // written in the user's own temporary folder.
         auto *page = v.viewer->findChild<QTextBrowser *>("WebBrowser1");
         QTRY_VERIFY_WITH_TIMEOUT(page->toPlainText().contains(QStringLiteral("Negrita")), 3000);
         QVERIFY(!page->toPlainText().contains(QStringLiteral("<b>")));
-        QCOMPARE(contents(v.temp.filePath(QStringLiteral("kortemp.html"))), text.toUtf8());
+        const QString own = v.temp.filePath(QStringLiteral("korvanix-%1").arg(::getuid()));
+        QCOMPARE(contents(own + QStringLiteral("/kortemp.html")), text.toUtf8());
+        QCOMPARE(QFileInfo(own).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
 
         v.open("Subject: Segundo\r\n\r\nSolo cuerpo\r\n");
         QCOMPARE(v.label("Subject"), QStringLiteral("Segundo"));
