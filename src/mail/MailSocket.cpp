@@ -2,6 +2,8 @@
 
 #include "mail/MailError.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -99,7 +101,7 @@ void MailSocket::drain(qint64 limit)
 QByteArray MailSocket::readLine()
 {
     qsizetype end = -1;
-    waitFor([this, &end] {
+    waitForData([this, &end] {
         end = m_buffer.indexOf('\n', m_read);
         return end >= 0;
     });
@@ -149,7 +151,7 @@ QByteArray MailSocket::readDotBlock(const std::function<void(qint64)> &progress)
             progress(received);
         return finished;
     };
-    waitFor(scan);
+    waitForData(scan);
     if (m_read == m_buffer.size()) {
         m_buffer.clear();
         m_read = 0;
@@ -208,6 +210,32 @@ void MailSocket::waitFor(const std::function<bool()> &done)
                                 .arg(m_host)
                                 .arg(ReplyTimeoutMs / 1000));
         loop.exec();
+    }
+}
+
+void MailSocket::waitForData(const std::function<bool()> &done)
+{
+    if (done())
+        return;
+    // Replies are waited for on the socket itself, in slices, and the windows get their events
+    // between slices and at least once a frame: cheaper per reply than a full event loop, which
+    // polls every descriptor of the program for each one.
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    while (!done()) {
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            throw MailError(failure());
+        if (waited.elapsed() > ReplyTimeoutMs)
+            throw MailError(QStringLiteral("%1 no ha respondido en %2 segundos.")
+                                .arg(m_host)
+                                .arg(ReplyTimeoutMs / 1000));
+        const bool arrived = m_socket.waitForReadyRead(SliceMs);
+        if (!arrived || sinceEvents.elapsed() >= FrameMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
     }
 }
 

@@ -43,6 +43,8 @@ public:
     void abort();
 
     static constexpr int ReplyTimeoutMs = 60000;
+    static constexpr int SliceMs = 50;
+    static constexpr int FrameMs = 16;
 
 signals:
     /// The status texts of the connection ("Conectado.", ...).
@@ -52,6 +54,8 @@ signals:
 private:
     /// Runs the event loop until `done`; throws when the connection ends or the reply is late.
     void waitFor(const std::function<bool()> &done);
+    /// The same for conditions that only incoming data can meet.
+    void waitForData(const std::function<bool()> &done);
     void onStateChanged(QAbstractSocket::SocketState state);
     QString failure() const;
 
