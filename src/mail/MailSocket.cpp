@@ -231,7 +231,7 @@ void MailSocket::waitForData(const std::function<bool()> &done)
             throw MailError(QStringLiteral("%1 no ha respondido en %2 segundos.")
                                 .arg(m_host)
                                 .arg(ReplyTimeoutMs / 1000));
-        const bool arrived = m_socket.waitForReadyRead(SliceMs);
+        const bool arrived = m_socket.waitForReadyRead(FrameMs);
         if (!arrived || sinceEvents.elapsed() >= FrameMs) {
             QCoreApplication::processEvents();
             sinceEvents.restart();

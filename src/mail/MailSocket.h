@@ -43,8 +43,7 @@ public:
     void abort();
 
     static constexpr int ReplyTimeoutMs = 60000;
-    static constexpr int SliceMs = 50;
-    static constexpr int FrameMs = 16;
+    static constexpr int FrameMs = 16; // the windows get their events at least this often
 
 signals:
     /// The status texts of the connection ("Conectado.", ...).
