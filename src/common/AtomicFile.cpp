@@ -1,5 +1,6 @@
 #include "common/AtomicFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -12,6 +13,21 @@ namespace AtomicFile {
 
 namespace {
 
+// A new file in `folder` under a short name, so it fits wherever the final name fits.
+int createBeside(const QByteArray &folder, QByteArray &name)
+{
+    for (;;) {
+        name =
+            folder + "/.kvx-" +
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') +
+            ".tmp";
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || (errno != EEXIST && errno != EINTR))
+            return fd;
+    }
+}
+
 bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
@@ -20,8 +36,12 @@ bool writeAll(int fd, const QByteArray &bytes)
         const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written < 0)
             return false;
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         data += written;
         left -= written;
     }
@@ -37,10 +57,9 @@ bool keepMode(int fd, const QByteArray &target)
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-void syncFolder(const QString &path)
+void syncFolder(const QByteArray &folder)
 {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd); // the rename is already visible; this only hastens its way to the disk
@@ -49,22 +68,28 @@ void syncFolder(const QString &path)
 
 } // namespace
 
-bool replace(const QString &path, const QByteArray &bytes)
+bool replace(const QString &path, const QByteArray &bytes, Durability durability)
 {
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary =
-        target + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-    const int fd =
-        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    QByteArray temporary;
+    const int fd = createBeside(folder, temporary);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, bytes) && keepMode(fd, target) && ::fdatasync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.constData(), target.constData()) != 0) {
+    bool written = writeAll(fd, bytes) && keepMode(fd, target);
+    written = written && (durability == Durability::Buffered || ::fdatasync(fd) == 0);
+    int failure = written ? 0 : errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
         ::unlink(temporary.constData());
+        errno = failure;
         return false;
     }
-    syncFolder(path);
+    if (durability == Durability::Synced)
+        syncFolder(folder);
     return true;
 }
 

@@ -1,12 +1,15 @@
 #include "icons/IconExport.h"
 
+#include "common/AtomicFile.h"
+#include "common/KorError.h"
 #include "icons/IconImage.h"
 #include "icons/IconSource.h"
-#include "icons/WholeFile.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
+
+#include <cerrno>
 
 namespace IconExport {
 
@@ -36,6 +39,16 @@ QString numberedName(const QString &prefix, int index, Format format)
     return prefix + QString::number(index) + extension(format);
 }
 
+void save(const IconImage &icon, const QString &path, Format format)
+{
+    // Each icon can be saved again: a sync per file would only slow down saving them all.
+    if (AtomicFile::replace(path, encode(icon, format), AtomicFile::Durability::Buffered))
+        return;
+    if (errno == ENOENT)
+        throw InOutError::fileNotFound();
+    throw InOutError(errno);
+}
+
 int saveAll(const IconSource &source, const QString &prefix, Format format,
             const std::function<bool()> &stopped)
 {
@@ -46,7 +59,7 @@ int saveAll(const IconSource &source, const QString &prefix, Format format,
         const std::optional<IconImage> icon = source.image(i);
         if (!icon)
             return i;
-        WholeFile::write(numberedName(prefix, i, format), encode(*icon, format));
+        save(*icon, numberedName(prefix, i, format), format);
     }
     return count;
 }

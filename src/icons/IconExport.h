@@ -15,6 +15,8 @@ enum class Format { Icon, Bitmap };
 
 /// An icon file of the one image, or a 24-bit BMP of it drawn on white.
 QByteArray encode(const IconImage &icon, Format format);
+/// Saves `icon` at `path`, whole or not at all; throws InOutError when it cannot be saved.
+void save(const IconImage &icon, const QString &path, Format format);
 /// ".ico" or ".bmp".
 QString extension(Format format);
 /// `prefix` + `index` in decimal + the extension: base0.ico, base1.ico, ... base10.ico.

@@ -8,7 +8,6 @@
 #include "icons/IconExport.h"
 #include "icons/IconSource.h"
 #include "icons/IconTexts.h"
-#include "icons/WholeFile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -233,7 +232,7 @@ void Tkoricons::guardaClick()
         return;
     const IconExport::Format format =
         SaveDialog.mode == SaveMode::Bitmap ? IconExport::Format::Bitmap : IconExport::Format::Icon;
-    WholeFile::write(name, IconExport::encode(*m_icon, format));
+    IconExport::save(*m_icon, name, format);
 }
 
 void Tkoricons::GuardarTODOSlosiconosenunacarpeta1Click()

@@ -1,9 +1,9 @@
 #include "mail/AttachmentFile.h"
 
+#include "common/AtomicFile.h"
 #include "common/KorError.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -26,11 +26,8 @@ QString safeName(const QString &name, const QString &fallback)
 void save(const QString &path, const QByteArray &data)
 {
     // The rename replaces a symbolic link of that name instead of writing through it.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw InOutError(errno ? errno : EACCES);
-    if (file.write(data) != data.size() || !file.commit())
-        throw InOutError(errno ? errno : EIO);
+    if (!AtomicFile::replace(path, data))
+        throw InOutError(errno);
 }
 
 } // namespace AttachmentFile

@@ -1,5 +1,6 @@
 #include "mail/Tleemsg.h"
 
+#include "common/AtomicFile.h"
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
 #include "common/PrivateFolder.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -191,12 +191,8 @@ void Tleemsg::Timer1Timer()
     if (path.isEmpty())
         throw InOutError(EACCES);
     // Written whole under a temporary name and renamed.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw InOutError(errno ? errno : EACCES);
-    file.write(Memo1->toPlainText().toUtf8());
-    if (!file.commit())
-        throw InOutError(errno ? errno : EIO);
+    if (!AtomicFile::replace(path, Memo1->toPlainText().toUtf8(), AtomicFile::Durability::Buffered))
+        throw InOutError(errno);
     WebBrowser1->display(path);
 }
 

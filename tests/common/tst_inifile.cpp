@@ -253,8 +253,9 @@ private slots:
         });
         QCOMPARE(status, 0);
         QCOMPARE(bytesOf(path), before);
-        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp*")}, QDir::Files),
-                 QStringList());
+        QCOMPARE(
+            QDir(m_dir.path()).entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden),
+            QStringList());
     }
 
     void addingToALongSectionStaysCheap()
