@@ -1,24 +1,19 @@
 #include "shell/ToolTable.h"
 
 #include "calculators/Tcalculo.h"
-#include "chat/Tkorchat.h"
 #include "citations/Tdepurex.h"
 #include "clicker/Tpulsomatprinc.h"
 #include "common/Deployment.h"
 #include "converter/Tconvertt.h"
 #include "dialup/Tonlined.h"
 #include "icons/Tkoricons.h"
-#include "invoice/Tcobrix.h"
-#include "mail/Tleemsg.h"
-#include "mail/Tpostil.h"
 #include "msnart/Tmsn.h"
 #include "renamer/Tkorren.h"
-#include "schedule/Talarma1.h"
 #include "shell/Tconsupermiso.h"
 #include "shell/Tnovedades.h"
+#include "shell/ToolModule.h"
 #include "shutdownlog/Thoralog.h"
 #include "splitter/Tkorplitter.h"
-#include "system/Tsystema.h"
 #include "windows/Thandles.h"
 
 namespace ToolTable {
@@ -61,21 +56,18 @@ std::vector<ToolEntry> entries()
          "Parlix",
          "Chat multiusuario que funciona por IP",
          {},
-         opens<Tkorchat>()},
+         ToolModule::opens(QStringLiteral("chat"))},
         {internet,
          "SpeedButton5",
          "Kornline",
          "Reconecta a internet en caso de desconexión",
          {},
          opens<Tonlined>()},
-        // Mail: the notice at every press; its factory makes the viewer Tleemsg first, then
+        // Mail: the notice at every press; its module makes the viewer Tleemsg first, then
         // returns the mail window Tpostil.
         {internet, "SpeedButton4", "Postil",
          "Envia y recibe e-mails de forma personalizada (POP3 y SMTP)", mailNotice(),
-         [](ToolHost &host, QWidget *owner) -> QWidget * {
-             auto *viewer = new Tleemsg(owner);
-             return new Tpostil(host, *viewer, owner);
-         }},
+         ToolModule::opens(QStringLiteral("mail"))},
         {internet,
          "SpeedButton6",
          "KorMSN",
@@ -95,7 +87,12 @@ std::vector<ToolEntry> entries()
          {},
          opens<Tcalculo>()},
         {office, "SpeedButton9", "Trasmut", "Conversor de unidades", {}, opens<Tconvertt>()},
-        {office, "SpeedButton10", "Cobrix", "Calcula e imprime facturas", {}, opens<Tcobrix>()},
+        {office,
+         "SpeedButton10",
+         "Cobrix",
+         "Calcula e imprime facturas",
+         {},
+         ToolModule::opens(QStringLiteral("invoice"))},
         {system,
          "SpeedButton11",
          "Horalog",
@@ -113,13 +110,13 @@ std::vector<ToolEntry> entries()
          "Vigilia",
          "A la hora que lo programes, ejecutará una accción",
          {},
-         opens<Talarma1>()},
+         ToolModule::opens(QStringLiteral("schedule"))},
         {system,
          "SpeedButton14",
          "KorSys",
          "Permite modificar y ver algunos parámetros de windows",
          {},
-         opens<Tsystema>()},
+         ToolModule::opens(QStringLiteral("system"))},
         {system,
          "SpeedButton15",
          "KOrHAND",

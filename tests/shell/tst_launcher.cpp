@@ -282,6 +282,32 @@ private slots:
         QVERIFY(prompter.messages.isEmpty());
     }
 
+    // A tool whose module cannot be loaded says why and opens nothing; once the module is
+    // there, the same button opens its window.
+    void missingModule()
+    {
+        ScriptedPrompter prompter;
+        auto l = launcher();
+        Tprincipal &window = *l->window;
+        const QByteArray modules = qgetenv("KORVANIX_TOOL_MODULES");
+        QVERIFY(!modules.isEmpty());
+        QTemporaryDir empty;
+        qputenv("KORVANIX_TOOL_MODULES", QFile::encodeName(empty.path()));
+        button(window, QStringLiteral("SpeedButton10"))->click();
+        qputenv("KORVANIX_TOOL_MODULES", modules);
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].startsWith(QStringLiteral("Error:\r(ModuleError) ")) &&
+                     prompter.messages[0].contains(QStringLiteral("kvx_tool_invoice.so")),
+                 qPrintable(prompter.messages[0]));
+        QVERIFY(!window.toolWindow(QStringLiteral("SpeedButton10")));
+
+        button(window, QStringLiteral("SpeedButton10"))->click();
+        QWidget *tool = window.toolWindow(QStringLiteral("SpeedButton10"));
+        QVERIFY(tool && tool->isVisible());
+        QCOMPARE(tool->objectName(), QStringLiteral("Tcobrix"));
+        QCOMPARE(prompter.messages.size(), 1);
+    }
+
     void keysPressTheFocusedButton_data()
     {
         QTest::addColumn<int>("key");

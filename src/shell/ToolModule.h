@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shell/ToolEntry.h"
+
+// Tools that bring a heavy stack of their own (sound, network, printing, mail) are built as
+// modules and loaded at the first press of their button, so that start-up does not pay for them.
+namespace ToolModule {
+
+/// The factory of the window that the module `kvx_tool_<name>.so` makes. Modules are looked
+/// for in the program's library folder (<bin>/../<libdir>/korvanix), or in the folder that
+/// KORVANIX_TOOL_MODULES names.
+ToolEntry::Factory opens(const QString &name);
+
+} // namespace ToolModule

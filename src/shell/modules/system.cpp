@@ -1,0 +1,7 @@
+// The module's one entry: the factory of its window.
+#include "system/Tsystema.h"
+
+extern "C" Q_DECL_EXPORT QWidget *kvx_open_window(ToolHost &host, QWidget *owner)
+{
+    return new Tsystema(host, owner);
+}
