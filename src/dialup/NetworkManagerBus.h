@@ -28,9 +28,13 @@ public:
     /// Code reported when no profile has the name asked for.
     static constexpr int EntryNotFound = 623;
 
-    static const QString Service;
-    static const QString ActiveInterface;
-    static const QString DeviceInterface;
+    // Inline, so that their initialisation is guarded: a tool module that links a copy of this
+    // class binds to the program's strings and never constructs them a second time.
+    static inline const QString Service = QStringLiteral("org.freedesktop.NetworkManager");
+    static inline const QString ActiveInterface =
+        QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+    static inline const QString DeviceInterface =
+        QStringLiteral("org.freedesktop.NetworkManager.Device");
 
     struct Failure
     {
