@@ -1,16 +1,18 @@
 // Splits and joins a large file with the suite's command line and with coreutils (split -b,
 // cat) in the same run, at two piece sizes, and prints for each side the copy time and the
 // copy + sync time (medians), their ratios, and our peak memory; then measures how late the
-// window's event loop runs while it splits the same file. Every output is checked against the
-// source. Both sides start from the same state: no output files, nothing dirty, the source in
-// the cache; the order alternates from round to round.
+// window's event loop runs while it splits the same file and joins its pieces. Every output is
+// checked against the source. Both sides start from the same state: no output files, nothing dirty,
+// their inputs in the cache; the order alternates from round to round.
 //
 //   bench_split_join [--dir FOLDER] [--rounds N] [--quick] [--korvanix PATH]
 //
 // --quick: small sizes and one round, correctness only (the test run uses it).
 #include "FakeToolHost.h"
 #include "ScriptedPrompter.h"
+#include "splitter/FileHandle.h"
 #include "splitter/PieceNaming.h"
+#include "splitter/SplitterMessages.h"
 #include "splitter/Tkorplitter.h"
 
 #include <QApplication>
@@ -178,14 +180,15 @@ void settle(const QString &folder)
 }
 
 // The same state before each side: no outputs of either, nothing dirty, the disk idle, the
-// source cached.
-void level(const std::vector<QString> &outputs, const QString &source)
+// inputs cached (a kernel that pages out cold memory may have evicted some of them).
+void level(const std::vector<QString> &outputs, const QStringList &inputs)
 {
     for (const QString &folder : outputs)
         empty(folder);
     ::sync();
-    settle(source);
-    warm(source);
+    settle(inputs.first());
+    for (const QString &input : inputs)
+        warm(input);
 }
 
 QStringList filesIn(const QString &folder)
@@ -242,11 +245,11 @@ struct Side
 
 // Runs both sides `rounds` times, alternating which goes first, each from the same state.
 void compare(Side &ours, Side &theirs, int rounds, const std::vector<QString> &outputs,
-             const QString &source, long &peakKb)
+             const QStringList &inputs, long &peakKb)
 {
     for (int round = 0; round < rounds; ++round) {
         for (Side *side : round % 2 ? std::vector{&theirs, &ours} : std::vector{&ours, &theirs}) {
-            level(outputs, source);
+            level(outputs, inputs);
             const Timing timing = side->run();
             side->verify();
             side->copy.push_back(timing.copy);
@@ -273,16 +276,9 @@ void report(const QString &what, const QString &reference, const Side &ours, con
     std::fflush(stdout);
 }
 
-// The longest wait beyond its interval of a 10 ms timer while the window splits `source` at
-// 1400 KB into `folder`; the pieces are checked.
-double eventLoopDelay(const QString &source, const QString &folder)
+// The longest wait beyond its interval of a 10 ms timer from `start()` until `done()` holds.
+double eventLoopDelay(const std::function<void()> &start, const std::function<bool()> &done)
 {
-    ScriptedPrompter prompter;
-    prompter.fileAnswers.enqueue(folder);
-    FakeToolHost host;
-    Tkorplitter window(host);
-    window.show();
-    window.findChild<QLineEdit *>(QStringLiteral("rutapartible"))->setText(source);
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 worst = 0;
@@ -293,21 +289,59 @@ double eventLoopDelay(const QString &source, const QString &folder)
         worst = std::max(worst, now - last - 10'000'000);
         last = now;
     });
-    QTimer done;
-    done.setInterval(1);
-    QObject::connect(&done, &QTimer::timeout, [&] {
-        if (!prompter.messages.isEmpty())
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (done())
             QApplication::quit();
     });
     clock.start();
     tick.start();
-    done.start();
-    window.findChild<QPushButton *>(QStringLiteral("separapartible"))->click();
+    watch.start();
+    start();
     QApplication::exec();
+    return worst / 1e6;
+}
+
+// The window's event-loop delay while it splits `source` at 1400 KB into `folder`; the pieces
+// are checked.
+double splitDelay(const QString &source, const QString &folder)
+{
+    ScriptedPrompter prompter;
+    prompter.fileAnswers.enqueue(folder);
+    FakeToolHost host;
+    Tkorplitter window(host);
+    window.show();
+    window.findChild<QLineEdit *>(QStringLiteral("rutapartible"))->setText(source);
+    const double delay = eventLoopDelay(
+        [&] { window.findChild<QPushButton *>(QStringLiteral("separapartible"))->click(); },
+        [&] { return !prompter.messages.isEmpty(); });
     check(prompter.messages.value(0).startsWith(QStringLiteral("Proceso finalizado.")),
           QStringLiteral("window: %1").arg(prompter.messages.value(0)));
     checkPieces(ourPieces(folder, QFileInfo(source).fileName()), source, 1400832);
-    return worst / 1e6;
+    return delay;
+}
+
+// The window's event-loop delay while it joins the set of `index` into `folder` (until it
+// asks whether to delete the pieces: no); the joined file is checked against `source`.
+double joinDelay(const QString &index, const QString &folder, const QString &source)
+{
+    ScriptedPrompter prompter;
+    prompter.fileAnswers.enqueue(index);
+    FakeToolHost host;
+    Tkorplitter window(host);
+    window.show();
+    window.findChild<QPushButton *>(QStringLiteral("selecionabuton"))->click();
+    auto *join = window.findChild<QPushButton *>(QStringLiteral("pegalo"));
+    check(join->isEnabled(), QStringLiteral("window: the set of %1 is not listed").arg(index));
+    prompter.fileAnswers.enqueue(folder);
+    const double delay =
+        eventLoopDelay([&] { join->click(); }, [&] { return !prompter.questions.isEmpty(); });
+    const QString target = folder + QFileInfo(source).fileName();
+    check(prompter.messages.contains(SplitterMessages::joined(target)),
+          QStringLiteral("window: %1").arg(prompter.messages.join(QLatin1String(" | "))));
+    checkPieces({target}, source, FileHandle::sizeOf(source));
+    return delay;
 }
 
 Settings parse(const QStringList &args)
@@ -372,7 +406,7 @@ void run(const Settings &settings)
                                           gnu);
                       },
                       [&] { checkPieces(filesIn(gnu), source, piece.bytes); }};
-        compare(splitOurs, splitGnu, settings.rounds, {ours, gnu}, source, peakKb);
+        compare(splitOurs, splitGnu, settings.rounds, {ours, gnu}, {source}, peakKb);
         report(QStringLiteral("split, %1 pieces").arg(piece.label), QStringLiteral("split -b"),
                splitOurs, splitGnu);
 
@@ -406,7 +440,7 @@ void run(const Settings &settings)
                                          joined);
                      },
                      [&] { checkJoined(catTarget); }};
-        compare(joinOurs, joinCat, settings.rounds, {joined}, source, peakKb);
+        compare(joinOurs, joinCat, settings.rounds, {joined}, pieces, peakKb);
         report(QStringLiteral("join, %1 pieces").arg(piece.label), QStringLiteral("cat"), joinOurs,
                joinCat);
         empty(set);
@@ -414,9 +448,14 @@ void run(const Settings &settings)
     }
     std::printf("korvanix peak memory: %.1f MB\n", peakKb / 1024.0);
 
-    level({ours, gnu}, source);
-    const double delay = eventLoopDelay(source, ours + QLatin1Char('/'));
-    std::printf("window event-loop delay during the split at 1400 KB: %.1f ms\n", delay);
+    level({ours, gnu}, {source});
+    const double splitting = splitDelay(source, ours + QLatin1Char('/'));
+    std::printf("window event-loop delay during the split at 1400 KB: %.1f ms\n", splitting);
+    const QStringList pieces = ourPieces(ours, name);
+    level({joined}, pieces);
+    const double joining =
+        joinDelay(QDir(ours).filePath(name + ".kvt"), joined + QLatin1Char('/'), source);
+    std::printf("window event-loop delay during the join at 1400 KB: %.1f ms\n", joining);
     std::printf("(%s; %d rounds, medians; ratio = reference time / ours)\n",
                 settings.quick ? "quick: sizes too small for the figures to mean anything"
                                : "goals: split ratios >= 1.0, join ratios >= 0.95, memory < 30 "

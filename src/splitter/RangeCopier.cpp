@@ -25,6 +25,10 @@ bool RangeCopier::copy(int in, qint64 inOffset, int out, qint64 outOffset, qint6
         m_device = info.st_dev;
         m_inode = info.st_ino;
     }
+    // A file with blocks for its whole size is taken to have no hole and never probed: on some
+    // file systems (tmpfs) every question walks the file's pages. A hole hidden by blocks
+    // reserved beyond the end is then copied as zeros, which reads back the same.
+    m_probeHoles = m_seekData && info.st_blocks * 512 < info.st_size;
     const qint64 end = inOffset + length;
     qint64 position = inOffset;
     bool endsInHole = false;
@@ -53,9 +57,9 @@ bool RangeCopier::copy(int in, qint64 inOffset, int out, qint64 outOffset, qint6
 
 RangeCopier::Segment RangeCopier::dataAt(int in, qint64 from, qint64 end)
 {
-    if (m_seekData && (from < m_dataStart || from >= m_dataEnd))
+    if (m_probeHoles && (from < m_dataStart || from >= m_dataEnd))
         learnSegment(in, from, end);
-    if (!m_seekData)
+    if (!m_probeHoles)
         return {from, end};
     return {std::min(std::max(m_dataStart, from), end), std::min(m_dataEnd, end)};
 }
@@ -75,7 +79,7 @@ void RangeCopier::learnSegment(int in, qint64 from, qint64 end)
         return;
     }
     if (data < 0 && (errno == EINVAL || errno == EOPNOTSUPP)) {
-        m_seekData = false;
+        m_seekData = m_probeHoles = false;
         return;
     }
     if (data < 0)

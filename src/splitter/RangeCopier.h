@@ -8,7 +8,8 @@
 
 // Copies a byte range between two open files with constant memory: in the kernel with
 // copy_file_range where it is offered, else through one large buffer. Holes of a sparse
-// source stay holes in the copy, so the bytes read back are the same. The writeback of every
+// source stay holes in the copy; a source with a block for every byte is copied without
+// looking for holes. The bytes read back are the same either way. The writeback of every
 // step is started at once, so the data reaches the disk while the copy goes on.
 class RangeCopier
 {
@@ -34,7 +35,8 @@ private:
     void learnSegment(int in, qint64 from, qint64 end);
 
     bool m_kernelCopy = true;
-    bool m_seekData = true;
+    bool m_seekData = true;   // the file system answers where holes are
+    bool m_probeHoles = true; // the file being copied may hold a hole
     // The data segment [m_dataStart, m_dataEnd) of the file m_device/m_inode found last.
     dev_t m_device = 0;
     ino_t m_inode = 0;

@@ -741,9 +741,18 @@ private slots:
     }
 
     // Holes and data in turns, cut into pieces smaller and larger than the segments: every piece
-    // reads back as its part of the source, and so does the joined file.
+    // reads back as its part of the source, and so does the joined file. Blocks reserved
+    // beyond the end make the file look dense: its holes are then copied as zeros.
+    void sparseSource_data()
+    {
+        QTest::addColumn<bool>("reserved");
+        QTest::newRow("holes") << false;
+        QTest::newRow("holes behind reserved blocks") << true;
+    }
+
     void sparseSource()
     {
+        QFETCH(bool, reserved);
         QTemporaryDir dir;
         const QString source = dir.filePath("disperso");
         constexpr qint64 mb = 1048576;
@@ -756,6 +765,11 @@ private slots:
                 QCOMPARE(::pwrite(file.fd(), bytes.constData(), length, at), length);
             }
             file.resize(16 * mb); // ends in a hole
+            if (reserved && ::fallocate(file.fd(), FALLOC_FL_KEEP_SIZE, 16 * mb, 16 * mb) != 0)
+                QSKIP("no reserved blocks on this file system");
+            struct stat info;
+            QCOMPARE(::fstat(file.fd(), &info), 0);
+            QCOMPARE(info.st_blocks * 512 >= info.st_size, reserved);
             file.close();
         }
         const QByteArray whole = SplitterFiles::read(source);
