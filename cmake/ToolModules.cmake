@@ -8,22 +8,41 @@ set(KVX_TOOL_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/korvanix)
 set(KVX_TOOL_MODULE_DIR ${CMAKE_BINARY_DIR}/src/${KVX_TOOL_MODULE_INSTALL_DIR})
 add_custom_target(kvx_tool_modules)
 
+# The shared code, which the program holds whole and exports: a module binds to the program's
+# copy instead of carrying its own, so there is one dialog door, one error guard and one of
+# every class.
+set(KVX_PROGRAM_LIBRARIES kvx_common kvx_dbus kvx_dialup kvx_platform)
+
 # kvx_add_tool_module(NAME SOURCE LIBRARY): the module kvx_tool_NAME, whose SOURCE exports
-# kvx_open_window and links the tool's LIBRARY.
+# kvx_open_window: the objects of the tool's LIBRARY and the stack it links, without the
+# program's libraries.
 function(kvx_add_tool_module name source library)
-    add_library(kvx_tool_${name} MODULE ${source})
+    add_library(kvx_tool_${name} MODULE ${source} $<TARGET_OBJECTS:${library}>)
     set_target_properties(kvx_tool_${name} PROPERTIES PREFIX ""
                           LIBRARY_OUTPUT_DIRECTORY ${KVX_TOOL_MODULE_DIR})
-    target_link_libraries(kvx_tool_${name} PRIVATE ${library})
+    get_target_property(stack ${library} LINK_LIBRARIES)
+    list(REMOVE_ITEM stack ${KVX_PROGRAM_LIBRARIES})
+    target_link_libraries(kvx_tool_${name} PRIVATE ${stack})
+    foreach(shared ${KVX_PROGRAM_LIBRARIES})
+        target_include_directories(kvx_tool_${name} PRIVATE
+            $<TARGET_PROPERTY:${shared},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
     add_dependencies(kvx_tool_modules kvx_tool_${name})
     install(TARGETS kvx_tool_${name} LIBRARY DESTINATION ${KVX_TOOL_MODULE_INSTALL_DIR})
 endfunction()
 
-# A program that opens tool windows exports its symbols: a module links a copy of the shared
-# code it uses, and the dynamic loader binds it to the program's copy, so there is one dialog
-# door, one settings file and one of every singleton.
+# A program that opens tool windows: it links the shared code whole (a module may use a part
+# the program itself does not) and exports its symbols to the modules.
 function(kvx_loads_tool_modules target)
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+    set(archives)
+    foreach(shared ${KVX_PROGRAM_LIBRARIES})
+        target_link_libraries(${target} PRIVATE ${shared})
+        list(APPEND archives $<TARGET_FILE:${shared}>)
+    endforeach()
+    # One group: CMake drops repeated options.
+    target_link_options(${target} PRIVATE LINKER:--whole-archive ${archives}
+                        LINKER:--no-whole-archive)
     add_dependencies(${target} kvx_tool_modules)
 endfunction()
 

@@ -7,6 +7,12 @@
 #include <QDBusObjectPath>
 #include <QMetaType>
 
+const QString NetworkManagerBus::Service = QStringLiteral("org.freedesktop.NetworkManager");
+const QString NetworkManagerBus::ActiveInterface =
+    QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+const QString NetworkManagerBus::DeviceInterface =
+    QStringLiteral("org.freedesktop.NetworkManager.Device");
+
 namespace {
 const QString ManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString SettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");

@@ -28,13 +28,9 @@ public:
     /// Code reported when no profile has the name asked for.
     static constexpr int EntryNotFound = 623;
 
-    // Inline, so that their initialisation is guarded: a tool module that links a copy of this
-    // class binds to the program's strings and never constructs them a second time.
-    static inline const QString Service = QStringLiteral("org.freedesktop.NetworkManager");
-    static inline const QString ActiveInterface =
-        QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
-    static inline const QString DeviceInterface =
-        QStringLiteral("org.freedesktop.NetworkManager.Device");
+    static const QString Service;
+    static const QString ActiveInterface;
+    static const QString DeviceInterface;
 
     struct Failure
     {

@@ -3,12 +3,20 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+// The sound lives in this static library; its initialiser is kept by calling it (again and
+// again does no harm: a registered resource is not added twice).
+static void initScheduleResources()
+{
+    Q_INIT_RESOURCE(schedule);
+}
+
 WaveAlarmSound::WaveAlarmSound() = default;
 
 WaveAlarmSound::~WaveAlarmSound() = default;
 
 QString WaveAlarmSound::source()
 {
+    initScheduleResources();
     return QStringLiteral(":/schedule/SONIDO1.wav");
 }
 
