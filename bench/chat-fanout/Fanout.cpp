@@ -21,6 +21,9 @@ const std::string channel = "#bench";
 constexpr int joinBatch = 50; // stays within the listeners' backlog
 constexpr int stepTimeoutMs = 30000;
 constexpr int quietMs = 300;
+constexpr int64_t sampleNs = 5000000;
+// Samples of unchanged host CPU that show the host idle, its joins done, before a list.
+constexpr int idleSamples = 10;
 } // namespace
 
 int64_t residentKb(int pid)
@@ -289,12 +292,10 @@ Fanout::Join Fanout::join(int waves)
             result.error = "participants did not all connect";
             return result;
         }
-        if (!m_loop.runUntil([&] { return waveRegistered(last); }, stepTimeoutMs)) {
+        if (!registerWave(last, result, cpuBefore, last - first)) {
             result.error = "participants did not all register";
             return result;
         }
-        result.cpuUsPerJoin.push_back(double(cpuMicroseconds(m_serverPid) - cpuBefore) /
-                                      (last - first));
     }
     result.cpuMs = double(cpuMicroseconds(m_serverPid) - cpuStart) / 1000;
     quiet(quietMs);
@@ -310,13 +311,44 @@ Fanout::Join Fanout::join(int waves)
     return result;
 }
 
+bool Fanout::registerWave(int count, Join &result, int64_t cpuBefore, int joins)
+{
+    // Ours sends its list 2 s after the last change, so the host idles between the joins and the
+    // list: the host's CPU, sampled while nothing of the list has arrived, splits the two.
+    const int64_t listBytesBefore = m_nickBytes;
+    int64_t lastSampleNs = 0;
+    int64_t cpuBeforeList = -1;
+    int unchanged = 0;
+    const auto sample = [&] {
+        const int64_t now = nowNs();
+        if (m_wire != Wire::Ours || m_nickBytes != listBytesBefore || now - lastSampleNs < sampleNs)
+            return;
+        lastSampleNs = now;
+        const int64_t cpu = cpuMicroseconds(m_serverPid);
+        unchanged = cpu == cpuBeforeList ? unchanged + 1 : 0;
+        cpuBeforeList = cpu;
+    };
+    if (!m_loop.runUntil([&] { return waveRegistered(count); }, stepTimeoutMs, sample, 1))
+        return false;
+    const int64_t cpuAfter = cpuMicroseconds(m_serverPid);
+    result.cpuUsPerJoin.push_back(double(cpuAfter - cpuBefore) / joins);
+    if (m_wire == Wire::Ours) {
+        result.cpuUsPerJoinBeforeList.push_back(
+            unchanged >= idleSamples ? double(cpuBeforeList - cpuBefore) / joins : -1);
+        result.listBytesPerJoin.push_back(double(m_nickBytes - listBytesBefore) / joins);
+    }
+    return true;
+}
+
 void Fanout::readNick(int index)
 {
     Participant &p = m_people[size_t(index)];
     char buffer[65536];
     ssize_t n;
-    while ((n = ::recv(p.nick, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+    while ((n = ::recv(p.nick, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
         p.nickIn.append(buffer, size_t(n));
+        m_nickBytes += n;
+    }
     if (n == 0) {
         m_loop.unwatch(p.nick);
         p.closed = true;

@@ -21,7 +21,12 @@ public:
         std::string error;
         double cpuMs = 0;                 // server CPU for all joins
         std::vector<double> cpuUsPerJoin; // server CPU per join, wave by wave
-        double kbPerParticipant = 0;      // server resident memory per participant
+        // Ours, wave by wave: the part of cpuUsPerJoin spent before the wave's participant list
+        // went out (-1 when the host was not seen idle before it), and the list bytes that all
+        // participants together received per join of the wave.
+        std::vector<double> cpuUsPerJoinBeforeList;
+        std::vector<double> listBytesPerJoin;
+        double kbPerParticipant = 0; // server resident memory per participant
     };
     struct Delivery
     {
@@ -85,6 +90,7 @@ private:
     void write(int index, const std::string &bytes);
     void flush(int index);
     void quiet(int ms);
+    bool registerWave(int count, Join &result, int64_t cpuBefore, int joins);
     Delivery deliver(const std::function<void(int64_t start)> &send, int timeoutMs);
     std::string nickOf(int index) const { return "u" + std::to_string(index); }
     int indexOf(const std::string &nick) const;
@@ -100,6 +106,7 @@ private:
     bool m_failed = false;
     EventLoop m_loop;
     int64_t m_lastReceiptNs = 0;
+    int64_t m_nickBytes = 0; // everything received on nick channels
 };
 
 /// Resident memory of a process in KiB, 0 when unknown.

@@ -290,18 +290,44 @@ int main(int argc, char **argv)
             return Fanout(wire, server.port, server.pid(), joiners, 1).join(waves);
         },
         joinOurs, joinIrc, allOk);
-    for (const auto *runs : {&joinOurs, &joinIrc}) {
-        QString perWave;
+    // Per wave, the median over the runs that measured it (a negative value did not).
+    const auto waveMedians = [&](const std::vector<Fanout::Join> &runs,
+                                 std::vector<double> Fanout::Join::*field) {
+        std::vector<double> medians;
         for (int w = 0; w < waves; ++w) {
             std::vector<double> values;
-            for (const Fanout::Join &j : *runs)
-                values.push_back(j.cpuUsPerJoin.size() > size_t(w) ? j.cpuUsPerJoin[size_t(w)] : 0);
-            perWave += QString::asprintf(" %9.1f", median(values));
+            for (const Fanout::Join &j : runs) {
+                if ((j.*field).size() > size_t(w) && (j.*field)[size_t(w)] >= 0)
+                    values.push_back((j.*field)[size_t(w)]);
+            }
+            medians.push_back(values.empty() ? -1 : median(values));
         }
-        std::printf("%-7s %12.1f %40s %12.1f\n", runs == &joinOurs ? "ours" : "ngircd",
-                    medianOf(*runs, &Fanout::Join::cpuMs), qPrintable(perWave),
-                    medianOf(*runs, &Fanout::Join::kbPerParticipant));
-    }
+        return medians;
+    };
+    const auto columns = [](const std::vector<double> &values) {
+        QString text;
+        for (const double v : values)
+            text += v < 0 ? QStringLiteral("         -") : QString::asprintf(" %9.1f", v);
+        return text;
+    };
+    const std::vector<double> oursPerJoin = waveMedians(joinOurs, &Fanout::Join::cpuUsPerJoin);
+    const std::vector<double> oursBeforeList =
+        waveMedians(joinOurs, &Fanout::Join::cpuUsPerJoinBeforeList);
+    std::vector<double> oursListPart;
+    for (int w = 0; w < waves; ++w)
+        oursListPart.push_back(oursBeforeList[size_t(w)] < 0
+                                   ? -1
+                                   : oursPerJoin[size_t(w)] - oursBeforeList[size_t(w)]);
+    std::printf("%-7s %12.1f %40s %12.1f\n", "ours", medianOf(joinOurs, &Fanout::Join::cpuMs),
+                qPrintable(columns(oursPerJoin)),
+                medianOf(joinOurs, &Fanout::Join::kbPerParticipant));
+    std::printf("%-20s %40s\n", "  until its list", qPrintable(columns(oursBeforeList)));
+    std::printf("%-20s %40s\n", "  the list to all", qPrintable(columns(oursListPart)));
+    std::printf("%-7s %12.1f %40s %12.1f\n", "ngircd", medianOf(joinIrc, &Fanout::Join::cpuMs),
+                qPrintable(columns(waveMedians(joinIrc, &Fanout::Join::cpuUsPerJoin))),
+                medianOf(joinIrc, &Fanout::Join::kbPerParticipant));
+    std::printf("ours: list bytes per join, received by all together %19s\n",
+                qPrintable(columns(waveMedians(joinOurs, &Fanout::Join::listBytesPerJoin))));
 
     // Paced lines.
     std::printf("\n%d lines, one every %d ms, sent in turn by up to 10 participants\n", lines,

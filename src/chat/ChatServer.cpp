@@ -3,7 +3,6 @@
 #include "chat/ChatErrors.h"
 #include "chat/ChatProtocol.h"
 #include "chat/DescriptorBudget.h"
-#include "chat/DirectSend.h"
 #include "common/Cp1252.h"
 #include "common/ErrorGuard.h"
 #include "common/Prompter.h"
@@ -15,8 +14,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <sys/socket.h>
-
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -26,20 +23,12 @@ constexpr int broadcastDelayMs = 2000;
 constexpr int acceptRetryMs = 1000;
 constexpr int trimDelayMs = 100;
 constexpr int listenBacklog = 1024;
-
-// A dropped reader's unsent bytes are thrown away at once, and it is told by a reset: a plain
-// close would leave them queued in the kernel for as long as the reader keeps its window shut.
-void resetOnClose(const QTcpSocket &socket)
-{
-    const qintptr fd = socket.socketDescriptor();
-    const linger now{1, 0};
-    if (fd >= 0)
-        ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-}
 } // namespace
 
 ChatServer::ChatServer(QObject *parent)
-    : QObject(parent), m_main(new QTcpServer(this)), m_nick(new QTcpServer(this))
+    : QObject(parent), m_main(new HandoffListener(this)), m_nick(new HandoffListener(this)),
+      m_watcher([this](quint64 key, int events) { onEvent(key, events); }),
+      m_readBuffer(readChunkBytes, Qt::Uninitialized)
 {
     m_clock.start();
     m_broadcastTimer.setObjectName(QStringLiteral("Timer2"));
@@ -60,8 +49,8 @@ ChatServer::ChatServer(QObject *parent)
     // connection held back there would leave its nick connection without a partner.
     for (QTcpServer *listener : {m_main, m_nick})
         listener->setListenBacklogSize(listenBacklog);
-    connect(m_main, &QTcpServer::newConnection, this, [this] { accept(Main); });
-    connect(m_nick, &QTcpServer::newConnection, this, [this] { accept(Nick); });
+    m_main->setTaker([this](int descriptor) { accept(Main, descriptor); });
+    m_nick->setTaker([this](int descriptor) { accept(Nick, descriptor); });
     for (QTcpServer *listener : {m_main, m_nick})
         connect(listener, &QTcpServer::acceptError, this,
                 [this, listener](QAbstractSocket::SocketError e) { listenerFailed(listener, e); });
@@ -86,17 +75,11 @@ void ChatServer::listenerFailed(QTcpServer *listener, QAbstractSocket::SocketErr
     }
 }
 
-void ChatServer::connectionFailed(QAbstractSocket::SocketError error)
-{
-    // A participant leaving, even abruptly, is an ordinary disconnection.
-    if (error != QAbstractSocket::RemoteHostClosedError)
-        ErrorGuard::report(ChatErrors::socketError(error));
-}
-
 void ChatServer::start(int port)
 {
     ChatProtocol::checkPort(port);
     DescriptorBudget::raiseToHardLimit();
+    m_watcher.open();
     clearLists();
     if (!m_main->listen(QHostAddress::AnyIPv4, quint16(port)))
         throw ChatErrors::socketError(m_main->serverError(), port);
@@ -113,17 +96,8 @@ void ChatServer::stop()
 {
     m_main->close();
     m_nick->close();
-    for (auto &connections : m_connections) {
-        for (auto &[serial, c] : connections) {
-            QTcpSocket *socket = c.socket;
-            socket->disconnect(this);
-            connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-            socket->disconnectFromHost();
-            if (socket->state() == QAbstractSocket::UnconnectedState)
-                socket->deleteLater();
-        }
+    for (auto &connections : m_connections)
         connections.clear();
-    }
     m_addresses.clear();
     m_registrants.clear();
     m_deadlines.clear();
@@ -145,63 +119,48 @@ void ChatServer::setOwnClientPorts(quint16 mainPort, quint16 nickPort)
     m_ownPorts = {mainPort, nickPort};
 }
 
-bool ChatServer::isOwn(const QTcpSocket &socket, Channel channel) const
+bool ChatServer::isOwn(const PeerSocket &socket, Channel channel) const
 {
     return m_ownPorts[channel] != 0 && socket.peerPort() == m_ownPorts[channel] &&
            socket.peerAddress().isLoopback();
 }
 
-QString ChatServer::addressOf(const QTcpSocket *socket)
+QString ChatServer::addressOf(const QHostAddress &peer)
 {
-    const QHostAddress peer = socket->peerAddress();
     bool mapped = false;
     const QHostAddress v4(peer.toIPv4Address(&mapped));
     return mapped ? v4.toString() : peer.toString();
 }
 
-void ChatServer::accept(Channel channel)
+void ChatServer::accept(Channel channel, int descriptor)
 {
-    QTcpServer *listener = channel == Main ? m_main : m_nick;
-    while (QTcpSocket *socket = listener->nextPendingConnection()) {
-        const QString address = addressOf(socket);
-        const bool own = isOwn(*socket, channel);
-        const auto perAddress = m_addresses.constFind(address);
-        const int fromAddress = perAddress == m_addresses.cend() ? 0 : perAddress->count[channel];
-        const bool full = mainConnectionCount() + nickConnectionCount() >= m_cap;
-        if (full || (!own && fromAddress >= maxPerAddress)) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        add(socket, channel, address, own);
-    }
+    // A refused newcomer is closed when `socket` goes out of scope.
+    PeerSocket socket(descriptor);
+    if (!socket.isValid())
+        return;
+    const QString address = addressOf(socket.peerAddress());
+    const bool own = isOwn(socket, channel);
+    const auto perAddress = m_addresses.constFind(address);
+    const int fromAddress = perAddress == m_addresses.cend() ? 0 : perAddress->count[channel];
+    const bool full = mainConnectionCount() + nickConnectionCount() >= m_cap;
+    if (full || (!own && fromAddress >= maxPerAddress))
+        return;
+    add(std::move(socket), channel, address, own);
 }
 
-ChatServer::Connection &ChatServer::add(QTcpSocket *socket, Channel channel, const QString &address,
-                                        bool own)
+void ChatServer::add(PeerSocket socket, Channel channel, const QString &address, bool own)
 {
     const quint64 serial = m_nextSerial++;
+    if (!m_watcher.watch(socket.descriptor(), keyOf(channel, serial), true, false))
+        return; // the system will not watch one more: as if the host were full
     Connection &c = m_connections[channel][serial];
-    c.socket = socket;
+    c.socket = std::move(socket);
     c.channel = channel;
     c.serial = serial;
     c.address = address;
     c.own = own;
     AddressSlots &perAddress = m_addresses[address];
     ++perAddress.count[channel];
-
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket->setReadBufferSize(channel == Main ? readChunkBytes : maxMessageBytes);
-    Connection *p = &c;
-    connect(socket, &QTcpSocket::readyRead, this, [this, p] {
-        if (p->channel == Main)
-            relay(*p);
-        else
-            registerNick(*p);
-    });
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, p] { updateQueued(*p); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, p] { forget(*p); });
-    connect(socket, &QTcpSocket::errorOccurred, this, &ChatServer::connectionFailed);
 
     if (channel == Main) {
         if (own)
@@ -217,7 +176,6 @@ ChatServer::Connection &ChatServer::add(QTcpSocket *socket, Channel channel, con
         if (!m_deadlineTimer.isActive())
             m_deadlineTimer.start(m_registrationTimeoutMs);
     }
-    return c;
 }
 
 void ChatServer::pairNick(Connection &nick)
@@ -242,21 +200,89 @@ void ChatServer::pairNick(Connection &nick)
     }
 }
 
+void ChatServer::onEvent(quint64 key, int events)
+{
+    Connection *c = find(key);
+    if (c && (events & SocketWatcher::Writable) && !flush(*c))
+        return;
+    if (c && (events & SocketWatcher::Readable))
+        receive(*c);
+}
+
+void ChatServer::receive(Connection &c)
+{
+    const quint64 key = keyOf(c);
+    const PeerSocket::Received got =
+        c.socket.receive(m_readBuffer.data(), c.channel == Main ? readChunkBytes : maxMessageBytes);
+    if (got.bytes > 0 && !c.closing) {
+        const QByteArrayView bytes(m_readBuffer.constData(), got.bytes);
+        if (c.channel == Main)
+            relay(c, bytes);
+        else
+            registerNick(c, bytes);
+    }
+    if (!got.ended)
+        return;
+    if (Connection *still = find(key))
+        forget(*still);
+    // Told only now: the message box runs the event loop, which must not meet the connection.
+    if (got.error != 0 && !PeerSocket::isPeerGone(got.error))
+        ErrorGuard::report(ChatErrors::socketError(PeerSocket::errorOf(got.error)));
+}
+
+bool ChatServer::flush(Connection &c)
+{
+    const bool sent = c.socket.flush();
+    updateQueued(c);
+    if (!sent) {
+        drop(c);
+        return false;
+    }
+    if (c.closing && c.socket.queuedBytes() == 0) {
+        forget(c);
+        return false;
+    }
+    if (!watchWrites(c)) {
+        drop(c);
+        return false;
+    }
+    return true;
+}
+
+bool ChatServer::watchWrites(Connection &c)
+{
+    const bool wanted = c.socket.queuedBytes() > 0;
+    if (wanted == c.watchingWrites)
+        return true;
+    c.watchingWrites = wanted;
+    return m_watcher.change(c.socket.descriptor(), keyOf(c), !c.closing, wanted);
+}
+
+void ChatServer::closeWhenSent(Connection &c)
+{
+    if (c.socket.queuedBytes() == 0) {
+        forget(c);
+        return;
+    }
+    // What it sends meanwhile is not read: only the queue's progress and a break are watched.
+    c.closing = true;
+    c.watchingWrites = true;
+    if (!m_watcher.change(c.socket.descriptor(), keyOf(c), false, true))
+        drop(c);
+}
+
 void ChatServer::drop(Connection &c)
 {
-    QTcpSocket *socket = c.socket;
     if (c.queued > 0)
         m_trimTimer.start();
+    // A dropped reader's unsent bytes are thrown away at once, and it is told by a reset: a plain
+    // close would leave them queued in the kernel for as long as the reader keeps its window shut.
+    c.socket.resetOnClose();
     forget(c);
-    resetOnClose(*socket);
-    socket->abort();
 }
 
 void ChatServer::forget(Connection &c)
 {
-    QTcpSocket *socket = c.socket;
-    socket->disconnect(this);
-    socket->deleteLater();
     if (c.pair)
         c.pair->pair = nullptr;
     if (m_ownMain == &c)
@@ -275,7 +301,7 @@ void ChatServer::forget(Connection &c)
     m_queuedTotal -= c.queued;
     const Channel channel = c.channel;
     const quint64 serial = c.serial;
-    m_connections[channel].erase(serial);
+    m_connections[channel].erase(serial); // closes the descriptor, which leaves the watched set
     if (channel == Nick)
         listChanged();
 }
@@ -308,25 +334,21 @@ void ChatServer::checkDeadlines()
         m_deadlineTimer.start(int(std::max<qint64>(1, m_deadlines.front().dueMs - now)));
 }
 
-void ChatServer::relay(Connection &from)
+void ChatServer::relay(Connection &from, QByteArrayView bytes)
 {
-    const QByteArray bytes = from.socket->readAll();
-    if (bytes.isEmpty())
-        return;
     const QString nick = m_nicks.nickOf(senderOf(from));
     // Whatever arrives is relayed: a read above the limit goes out as several messages.
     for (qsizetype at = 0; at < bytes.size(); at += maxMessageBytes) {
-        const QString text = Cp1252::decode(
-            QByteArrayView(bytes).sliced(at, std::min(maxMessageBytes, bytes.size() - at)));
+        const QString text =
+            Cp1252::decode(bytes.sliced(at, std::min(maxMessageBytes, bytes.size() - at)));
         sendToAll(Main, Cp1252::encode(ChatProtocol::relayed(nick, text)));
     }
 }
 
-void ChatServer::registerNick(Connection &from)
+void ChatServer::registerNick(Connection &from, QByteArrayView bytes)
 {
-    const QByteArray bytes = from.socket->readAll();
     // A nick connection that belongs to no main connection is nobody: it may not hold a nick.
-    if (bytes.isEmpty() || !from.pair)
+    if (!from.pair)
         return;
     const QString sender = senderOf(from);
     const QString nick = Cp1252::decode(bytes).left(ChatProtocol::maxNickLength);
@@ -346,11 +368,10 @@ void ChatServer::refuse(Connection &nick)
     Connection *main = nick.pair;
     if (!main)
         return;
-    QTcpSocket *socket = main->socket;
     if (!sendTo(*main, Cp1252::encode(ChatProtocol::nickRefusal())))
         drop(*main);
     else
-        socket->disconnectFromHost();
+        closeWhenSent(*main);
 }
 
 void ChatServer::listChanged()
@@ -401,9 +422,9 @@ void ChatServer::sendToAll(Channel channel, const QByteArray &bytes)
 
 bool ChatServer::sendTo(Connection &c, const QByteArray &bytes)
 {
-    if (c.socket->state() != QAbstractSocket::ConnectedState)
+    if (c.closing)
         return true;
-    const bool sent = DirectSend::send(*c.socket, bytes);
+    const bool sent = c.socket.send(bytes) && watchWrites(c);
     updateQueued(c);
     // A broken connection, or a reader that never reads and would hold the host's memory, goes.
     return sent && c.queued <= maxPendingBytes;
@@ -414,7 +435,7 @@ void ChatServer::updateQueued(Connection &c)
     // The host's own client reads in this process; it is never dropped, so it is not counted.
     if (c.own)
         return;
-    const qint64 queued = c.socket->bytesToWrite();
+    const qint64 queued = c.socket.queuedBytes();
     m_queuedTotal += queued - c.queued;
     c.queued = queued;
 }
@@ -463,11 +484,10 @@ void ChatServer::expel(const QString &nick)
         return;
     }
     if (Connection *main = find(Main, target)) {
-        QTcpSocket *socket = main->socket;
         if (!sendTo(*main, Cp1252::encode(ChatProtocol::kickNotice())))
             drop(*main);
         else
-            socket->disconnectFromHost();
+            closeWhenSent(*main);
     }
     prompter.message(QStringLiteral("Expulsión efectuada"));
     refresh();

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "chat/HandoffListener.h"
 #include "chat/NickDirectory.h"
+#include "chat/PeerSocket.h"
+#include "chat/SocketWatcher.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <array>
@@ -18,7 +19,9 @@
 // is registered as what, refuses taken nicks and broadcasts the participant list. A participant
 // is its address; its nick connection is paired with the earliest unpaired main connection from
 // the same address. The host's own client is known by the ports it connects from, so nobody else
-// on this machine can speak or register as the host.
+// on this machine can speak or register as the host. The connections are bare descriptors in one
+// watched set, so what a join, a line or a list costs does not grow with the sockets the event loop
+// would otherwise poll.
 class ChatServer : public QObject
 {
     Q_OBJECT
@@ -80,14 +83,16 @@ private:
 
     struct Connection
     {
-        QTcpSocket *socket = nullptr;
+        PeerSocket socket;
         Channel channel = Main;
         quint64 serial = 0;
         QString address;
         bool own = false;
-        Connection *pair = nullptr; // the other channel of the same participant
-        bool registered = false;    // nick channel: a nick of its own was accepted
-        qint64 queued = 0;          // bytes waiting in the socket's buffer
+        Connection *pair = nullptr;  // the other channel of the same participant
+        bool registered = false;     // nick channel: a nick of its own was accepted
+        bool closing = false;        // closes once its queued bytes are sent; takes no more
+        bool watchingWrites = false; // the watcher reports when the kernel takes more
+        qint64 queued = 0;           // bytes waiting in the host, as counted in m_queuedTotal
     };
     struct AddressSlots
     {
@@ -104,14 +109,21 @@ private:
     static QString ownSender() { return QStringLiteral("(host)"); }
     QString senderOf(const Connection &c) const { return c.own ? ownSender() : c.address; }
 
-    void accept(Channel channel);
-    bool isOwn(const QTcpSocket &socket, Channel channel) const;
-    Connection &add(QTcpSocket *socket, Channel channel, const QString &address, bool own);
+    static quint64 keyOf(Channel channel, quint64 serial) { return serial << 1 | channel; }
+    static quint64 keyOf(const Connection &c) { return keyOf(c.channel, c.serial); }
+    void accept(Channel channel, int descriptor);
+    bool isOwn(const PeerSocket &socket, Channel channel) const;
+    void add(PeerSocket socket, Channel channel, const QString &address, bool own);
     void pairNick(Connection &nick);
+    void onEvent(quint64 key, int events);
+    void receive(Connection &c);
+    bool flush(Connection &c);
+    bool watchWrites(Connection &c);
+    void closeWhenSent(Connection &c);
     void drop(Connection &c);
     void forget(Connection &c);
-    void relay(Connection &from);
-    void registerNick(Connection &from);
+    void relay(Connection &from, QByteArrayView bytes);
+    void registerNick(Connection &from, QByteArrayView bytes);
     void refuse(Connection &nick);
     void listChanged();
     void broadcastList();
@@ -122,12 +134,14 @@ private:
     void checkDeadlines();
     bool belongsToParticipant(const Connection &c) const;
     Connection *find(Channel channel, quint64 serial);
+    Connection *find(quint64 key) { return find(Channel(key & 1), key >> 1); }
     void listenerFailed(QTcpServer *listener, QAbstractSocket::SocketError error);
-    void connectionFailed(QAbstractSocket::SocketError error);
-    static QString addressOf(const QTcpSocket *socket);
+    static QString addressOf(const QHostAddress &peer);
 
-    QTcpServer *m_main;
-    QTcpServer *m_nick;
+    HandoffListener *m_main;
+    HandoffListener *m_nick;
+    SocketWatcher m_watcher;
+    QByteArray m_readBuffer;
     std::array<std::map<quint64, Connection>, 2> m_connections; // by serial: connection order
     QHash<QString, AddressSlots> m_addresses;
     QHash<QString, Connection *> m_registrants; // sender -> nick connection of its current nick

@@ -17,8 +17,11 @@
 #include <memory>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 // Runs something while the question is open, as the user would take a while to answer, then
@@ -70,6 +73,41 @@ private:
             return nullptr;
         return peer;
     }
+    // A main connection from `address` by hand, read only when the test says so. Its receive
+    // window is small, so the host soon has to queue what it sends there.
+    int slowMain(const QString &address)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int window = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, qPrintable(address), &local.sin_addr);
+        sockaddr_in host{};
+        host.sin_family = AF_INET;
+        host.sin_port = htons(m_port);
+        host.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+            ::connect(fd, reinterpret_cast<sockaddr *>(&host), sizeof host) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    // Everything `fd` receives until the host closes it; false if it does not within 10 s.
+    static bool readToTheEnd(int fd, QByteArray &into)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                char buffer[65536];
+                ssize_t n;
+                while ((n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+                    into.append(buffer, n);
+                return n == 0;
+            },
+            10000);
+    }
+
     // The host's own participant: known to the server by the ports it connects from.
     std::unique_ptr<RawPeer> joinOwn(const QByteArray &nick)
     {
@@ -324,6 +362,80 @@ private slots:
             second->say("hola");
             QTRY_COMPARE(second->mainBytes, "<" + nick + ">: hola");
         }
+    }
+
+    // A refused participant that reads slowly still gets every line the host had queued for
+    // it, then the refusal, and only then the close.
+    void refusalComesAfterWhatWasQueued()
+    {
+        auto ana = joinAs("127.0.0.2", "ana");
+        QVERIFY(ana);
+        const int slow = slowMain("127.0.0.3");
+        QVERIFY(slow >= 0);
+        QTRY_COMPARE(m_server->mainConnectionCount(), 2);
+        RawPeer slowNick("127.0.0.3");
+        QVERIFY(slowNick.open(slowNick.nick, m_port + 1));
+        QTRY_COMPARE(m_server->nickConnectionCount(), 2);
+
+        // ana talks until the kernel holds all it will for the slow reader and the host has to
+        // queue the rest.
+        QByteArray payload;
+        const auto echoed = [&] {
+            return QByteArray(ana->mainBytes).replace("<ana>: ", "").size() == payload.size();
+        };
+        for (int i = 0; m_server->queuedBytes() == 0 && payload.size() < (64 << 20); ++i) {
+            const QByteArray chunk(60000, char('a' + i % 26));
+            ana->say(chunk);
+            payload += chunk;
+            QVERIFY(QTest::qWaitFor(echoed, 5000));
+        }
+        QVERIFY(m_server->queuedBytes() > 0);
+        slowNick.registerNick("ana");
+        QTest::qWait(100);
+        QCOMPARE(m_server->mainConnectionCount(), 2); // still sending what it holds
+
+        const int window = 4 << 20;
+        ::setsockopt(slow, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+        QByteArray received;
+        QVERIFY(readToTheEnd(slow, received));
+        ::close(slow);
+        const QByteArray refusal = ChatProtocol::nickRefusal().toLatin1();
+        QVERIFY(received.endsWith(refusal));
+        received.chop(refusal.size());
+        QVERIFY(received.replace("<ana>: ", "") == payload);
+        QTRY_COMPARE(m_server->mainConnectionCount(), 1);
+        QCOMPARE(m_server->queuedBytes(), 0);
+    }
+
+    // A participant leaving is no error, however its connections end.
+    void leavingIsNoError_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("orderly close") << false;
+        QTest::newRow("reset") << true;
+    }
+    void leavingIsNoError()
+    {
+        QFETCH(bool, reset);
+        ScriptedPrompter prompter;
+        auto ana = joinAs("127.0.0.2", "ana");
+        auto luis = joinAs("127.0.0.3", "luis");
+        QVERIFY(ana && luis);
+        for (QTcpSocket *s : {&luis->main, &luis->nick}) {
+            if (reset) {
+                const linger now{1, 0};
+                QCOMPARE(::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
+                                      sizeof now),
+                         0);
+            }
+            s->abort();
+        }
+        QTRY_COMPARE(m_server->mainConnectionCount(), 1);
+        QTRY_COMPARE(m_server->nickConnectionCount(), 1);
+        QTRY_COMPARE(ana->nickBytes, QByteArray("ana\r\n"));
+        QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.messages.join('|')));
+        ana->say("hola");
+        QTRY_COMPARE(ana->mainBytes, QByteArray("<ana>: hola"));
     }
 
     void laterRegistrationFromOneAddressWins()

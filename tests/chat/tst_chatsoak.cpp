@@ -2,6 +2,7 @@
 
 #include "chat/ChatServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -50,6 +51,15 @@ class ChatSoakTest : public QObject
         return 0;
     }
 
+    static qsizetype openSockets()
+    {
+        const QFileInfoList open =
+            QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System);
+        return std::count_if(open.begin(), open.end(), [](const QFileInfo &fd) {
+            return fd.symLinkTarget().contains(QLatin1String("socket:"));
+        });
+    }
+
     // Opens a seat's connections without waiting, as its kind does: a participant opens main,
     // then nick when main is up, and sends its nick once the nick channel is up.
     static void start(Seat &seat, quint16 port)
@@ -93,6 +103,7 @@ private slots:
         const quint16 port = startOnFreePorts(server);
         QVERIFY(port != 0);
         const qint64 memoryBefore = residentKb();
+        const qsizetype socketsBefore = openSockets();
 
         auto talker = std::make_unique<RawPeer>("127.0.2.1");
         QVERIFY(talker->join(port));
@@ -198,7 +209,7 @@ private slots:
             });
         QVERIFY2(server.nicks().size() <= mayHoldANick,
                  qPrintable(QString::number(server.nicks().size())));
-        QTRY_COMPARE(server.findChildren<QTcpSocket *>().size(), 0); // all deleted
+        QTRY_COMPARE(openSockets(), socketsBefore); // every connection closed, both ends
     }
 };
 
