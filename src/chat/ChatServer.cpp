@@ -96,8 +96,12 @@ void ChatServer::stop()
 {
     m_main->close();
     m_nick->close();
-    for (auto &connections : m_connections)
+    for (auto &connections : m_connections) {
+        // What the kernel takes now still reaches the peer after the close.
+        for (auto &[serial, c] : connections)
+            c.socket.flush();
         connections.clear();
+    }
     m_addresses.clear();
     m_registrants.clear();
     m_deadlines.clear();
