@@ -12,6 +12,7 @@
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
+#include "common/WhiteBackground.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,10 +46,7 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
 {
     setObjectName(QStringLiteral("Tcalculo"));
     setWindowTitle(QStringLiteral("Numerix 1.2"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
 
     // Age: the one box drawn in the accent colour, hence its white caption.
     auto *ageBox = new QGroupBox(QStringLiteral(" Calcula edad por fecha nacimiento "), this);

@@ -6,6 +6,7 @@
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 #include "platform/GlobalHotKeys.h"
 
 #include <QClipboard>
@@ -30,10 +31,7 @@ Tdepurex::Tdepurex([[maybe_unused]] ToolHost &host, std::unique_ptr<GlobalHotKey
 {
     setObjectName(QStringLiteral("Tdepurex"));
     setWindowTitle(QStringLiteral(" Depurex 0.1beta"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
     setFixedSize(325, 48);
 
     Label1 = named(new QLabel(CitationMessages::countCaption(), this), QStringLiteral("Label1"));

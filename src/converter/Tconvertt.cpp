@@ -2,6 +2,7 @@
 
 #include "common/ErrorGuard.h"
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 #include "converter/ConversionText.h"
 #include "converter/NumberSpinEdit.h"
 #include "converter/StandardUnits.h"
@@ -28,10 +29,7 @@ Tconvertt::Tconvertt(ToolHost &, QWidget *owner)
     setObjectName(QStringLiteral("Tconvertt"));
     setWindowTitle(QStringLiteral("Trasmut 1.3"));
     setFixedSize(346, 414);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
 
     ConvFamilies->setObjectName(QStringLiteral("ConvFamilies"));
     ConvFamilies->setAccessibleName(QStringLiteral("ConvFamilies"));

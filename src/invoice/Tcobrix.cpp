@@ -7,6 +7,7 @@
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
+#include "common/WhiteBackground.h"
 #include "invoice/InvoiceNumber.h"
 #include "invoice/InvoiceTotals.h"
 
@@ -114,10 +115,7 @@ Tcobrix::Tcobrix(ToolHost &host, QWidget *owner)
     setObjectName(QStringLiteral("Tcobrix"));
     setWindowTitle(QStringLiteral("Cobrix! 1.1"));
     setFixedSize(780, 632);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
 
     // Created in tab order.
     buildIssuerPanel();

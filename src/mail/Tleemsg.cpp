@@ -6,6 +6,7 @@
 #include "common/PrivateFolder.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 #include "mail/AttachmentFile.h"
 #include "mail/LocalHtmlView.h"
 #include "mail/MailPictures.h"
@@ -40,10 +41,7 @@ Tleemsg::Tleemsg(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Dialog)
     setWindowTitle(QStringLiteral(" "));
     setFixedSize(584, 373);
     setWindowModality(Qt::ApplicationModal);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
 
     buildHeaderPanel();
     buildPages();

@@ -7,6 +7,7 @@
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
+#include "common/WhiteBackground.h"
 #include "mail/FramePace.h"
 #include "mail/HeaderSummary.h"
 #include "mail/MailAddress.h"
@@ -130,10 +131,7 @@ Tpostil::Tpostil(ToolHost &host, Tleemsg &viewer, QWidget *owner,
     setObjectName(QStringLiteral("Tpostil"));
     setWindowTitle(QStringLiteral("Postil 1.4"));
     setFixedSize(630, 503);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
 
     SMTP = named(new SmtpClient(this), QStringLiteral("SMTP"));
     POP = named(new Pop3Client(this), QStringLiteral("POP"));

@@ -4,6 +4,7 @@
 #include "common/ErrorGuard.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 #include "msnart/EmoticonSelector.h"
 
 #include <QComboBox>
@@ -55,10 +56,7 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
     setObjectName(QStringLiteral("Tmsn"));
     setWindowTitle(QStringLiteral("KorMSN 1.1"));
     setFixedSize(381, 372);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
 
     const ArtCatalogue &catalogue = ArtCatalogue::standard();
     Label5 = caption(this, QStringLiteral("Label5"), QStringLiteral("Dibujo"), 12, 4, false);

@@ -4,6 +4,7 @@
 #include "common/ErrorGuard.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 #include "renamer/DriveList.h"
 #include "renamer/FileMask.h"
 #include "renamer/FolderListing.h"
@@ -43,10 +44,7 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
 {
     setObjectName(QStringLiteral("Tkorren"));
     setWindowTitle(QStringLiteral("KorREN 1.0"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
 
     DriveComboBox1 = named(new QComboBox(this), QStringLiteral("DriveComboBox1"));
     DirectoryListBox1 = named(new QListWidget(this), QStringLiteral("DirectoryListBox1"));

@@ -6,6 +6,7 @@
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 #include "platform/dbus/LogindPower.h"
 #include "schedule/DialUpHangUp.h"
 #include "schedule/ScheduleInput.h"
@@ -61,10 +62,7 @@ Talarma1::Talarma1([[maybe_unused]] ToolHost &host, Services services, QWidget *
 {
     setObjectName(QStringLiteral("Talarma1"));
     setWindowTitle(QStringLiteral("Vigilia 2.0"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
     setFixedSize(428, 444);
 
     buildControls();

@@ -1,6 +1,7 @@
 #include "shell/TSplashForm.h"
 
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -13,10 +14,7 @@ TSplashForm::TSplashForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("TSplashForm"));
     setWindowTitle(QStringLiteral(" Cargando ..."));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    WhiteBackground::paint(*this);
     setFixedSize(199, 74);
 
     QFont bold = font();

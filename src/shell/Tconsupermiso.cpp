@@ -2,6 +2,7 @@
 
 #include "common/Deployment.h"
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -35,10 +36,7 @@ Tconsupermiso::Tconsupermiso(ToolHost &, QWidget *owner)
     setObjectName(QStringLiteral("Tconsupermiso"));
     setWindowTitle(
         QStringLiteral(" Cómo enviar SMS gratis o ganar DINERO solo por leer tu e-mail."));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    WhiteBackground::paint(*this);
     setFixedSize(568, 481);
 
     Image1->setObjectName(QStringLiteral("Image1"));

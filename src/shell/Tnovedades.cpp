@@ -1,6 +1,7 @@
 #include "shell/Tnovedades.h"
 
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -13,10 +14,7 @@ Tnovedades::Tnovedades(ToolHost &, QWidget *owner)
 {
     setObjectName(QStringLiteral("Tnovedades"));
     setWindowTitle(QStringLiteral(" Novedades "));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    WhiteBackground::paint(*this);
 
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(QStringLiteral("Memo1"));

@@ -6,6 +6,7 @@
 #include "common/LocaleText.h"
 #include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
+#include "common/WhiteBackground.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -25,10 +26,7 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, QWidget *owner)
 {
     setObjectName(QStringLiteral("Thoralog"));
     setWindowTitle(QStringLiteral("Horalog 1.2"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
     setFixedSize(369, 185);
 
     addLabel(QStringLiteral("Label4"), QStringLiteral("Hora actual: "), {8, 8, 90, 16});

@@ -4,6 +4,7 @@
 #include "common/ErrorGuard.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "common/WhiteBackground.h"
 #include "platform/DesktopTweaks.h"
 #include "system/LocalAddress.h"
 #include "system/RfkillBluetooth.h"
@@ -66,10 +67,7 @@ Tsystema::Tsystema([[maybe_unused]] ToolHost &host, Services services, QWidget *
 {
     setObjectName(QStringLiteral("Tsystema"));
     setWindowTitle(QStringLiteral("KorSystem 1.5"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    WhiteBackground::paint(*this);
     setFixedSize(519, 266);
 
     buildControls();
