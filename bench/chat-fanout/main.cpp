@@ -8,6 +8,7 @@
 // Everything runs on loopback; both servers are started privately for each run and stopped by
 // their PID.
 #include "Fanout.h"
+#include "Median.h"
 #include "NonReaders.h"
 
 #include "chat/ChatServer.h"
@@ -162,14 +163,6 @@ private:
 const char *nameOf(Wire wire)
 {
     return wire == Wire::Ours ? "ours" : "ngircd";
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Runs `body` on a fresh server of each kind, `repeat` times, the order alternating, so that a

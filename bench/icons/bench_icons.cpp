@@ -3,6 +3,7 @@
 // images), several rounds in alternating order, prints the median times and their ratio, and
 // checks that both sides give the same number of icons and the same pictures.
 //   bench_icons [--quick] [--groups N] [--rounds N] [--korvanix PATH] [--dir FOLDER]
+#include "Median.h"
 #include "TestIcons.h"
 
 #include <QDir>
@@ -68,13 +69,6 @@ Run run(const QStringList &command)
     result.seconds = clock.nsecsElapsed() / 1e9;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void clear(const QString &folder)

@@ -4,6 +4,7 @@
 #include "mail/Tleemsg.h"
 #include "mail/Tpostil.h"
 #include "MailServers.h"
+#include "Median.h"
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
@@ -177,12 +178,6 @@ void check(const QString &who, const Run &run, const QStringList &expected)
              .arg(run.subjects.size())
              .arg(expected.size())
              .arg(run.subjects.value(0)));
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 int run(const QApplication &app)

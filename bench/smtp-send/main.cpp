@@ -7,6 +7,7 @@
 #include "mail/Tleemsg.h"
 #include "mail/Tpostil.h"
 #include "MailServers.h"
+#include "Median.h"
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
@@ -188,12 +189,6 @@ void checkArrived(const QString &store, const QString &who, const QString &subje
         fail(QStringLiteral("%1: the attachment did not arrive intact").arg(who));
     for (const QString &name : folder.entryList(QDir::Files))
         folder.remove(name);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 int run(const QApplication &app)

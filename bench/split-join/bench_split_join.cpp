@@ -9,6 +9,7 @@
 //
 // --quick: small sizes and one round, correctness only (the test run uses it).
 #include "FakeToolHost.h"
+#include "Median.h"
 #include "ScriptedPrompter.h"
 #include "splitter/FileHandle.h"
 #include "splitter/PieceNaming.h"
@@ -111,13 +112,6 @@ Timing runTimed(const QStringList &command, const QString &folder)
           QStringLiteral("failed: %1").arg(command.join(QLatin1Char(' '))));
     timing.peakKb = usage.ru_maxrss;
     return timing;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void makeSource(const QString &path, qint64 size)

@@ -14,6 +14,7 @@
 // --quick: one round, checks only; its figures are not measurements. --korvanix: another build
 // of the launcher, such as a trial of a change, against the same references.
 #include "FrameWatch.h"
+#include "Median.h"
 #include "PrivateBus.h"
 #include "PrivateDisplay.h"
 
@@ -198,13 +199,6 @@ std::optional<Sample> runOnce(const Run &run, Side &side, QString &fault)
     if (recording)
         side.frame = idle;
     return Sample{shownMs.value_or(0), shownCpuMs, resident};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double least(const std::vector<double> &values)
