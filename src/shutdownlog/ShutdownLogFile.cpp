@@ -4,6 +4,7 @@
 #include "common/Cp1252.h"
 #include "common/IniFile.h"
 #include "common/KorError.h"
+#include "common/ShutdownHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,10 +27,7 @@ ShutdownLogFile::ShutdownLogFile(QString path) : m_path(std::move(path))
 
 QString ShutdownLogFile::defaultPath()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/korvanix/dts.cort");
+    return ShutdownHistory::stateFolder() + QStringLiteral("/dts.cort");
 }
 
 bool ShutdownLogFile::exists() const

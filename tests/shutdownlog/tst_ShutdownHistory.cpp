@@ -1,0 +1,103 @@
+#include "common/KorError.h"
+#include "common/ShutdownHistory.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QDateTime at(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestShutdownHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneEntryPerBoot()
+    {
+        QTemporaryDir dir;
+        ShutdownHistory history(dir.filePath(QStringLiteral("state/korvanix/cortes.hist")));
+        QVERIFY(!ShutdownHistory::lastCut(history.path()));
+
+        QVERIFY(history.add(at(1000), at(8500)));
+        // The same boot again, also seen one second off, and a later boot with no new record.
+        QVERIFY(!history.add(at(9000), at(8500)));
+        QVERIFY(!history.add(at(9000), at(8501)));
+        QVERIFY(!history.add(at(1000), at(20000)));
+        QVERIFY(history.add(at(30000), at(29000)));
+
+        const QList<ShutdownCut> entries = history.all();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].cut, at(1000));
+        QCOMPARE(entries[0].boot, at(8500));
+        QCOMPARE(entries[0].seconds(), 7500);
+        QVERIFY(!entries[0].clockJumped);
+        const std::optional<ShutdownCut> last = ShutdownHistory::lastCut(history.path());
+        QVERIFY(last);
+        QCOMPARE(last->cut, at(30000));
+        QVERIFY(last->clockJumped);
+    }
+
+    // A damaged or planted file: bad lines are skipped, only the tail is read, and a rewrite
+    // keeps the newest entries only.
+    void untrustedFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cortes.hist"));
+        QByteArray bytes = "basura\n1 2 3\n-x 5\n";
+        for (int i = 0; i < 20000; ++i)
+            bytes += QByteArray::number(100000 + 2 * i) + ' ' + QByteArray::number(100001 + 2 * i) +
+                     '\n';
+        writeFile(path, bytes);
+        ShutdownHistory history(path);
+        QList<ShutdownCut> entries = history.all();
+        QCOMPARE(entries.size(), ShutdownHistory::MaxEntries);
+        QCOMPARE(entries.last().cut, at(100000 + 2 * 19999));
+
+        QVERIFY(history.add(at(500000), at(600000)));
+        QVERIFY(QFileInfo(path).size() < 64 * 1024);
+        entries = history.all();
+        QCOMPARE(entries.size(), ShutdownHistory::MaxEntries);
+        QCOMPARE(entries.last().boot, at(600000));
+        QCOMPARE(entries.first().cut, at(100000 + 2 * (20000 - ShutdownHistory::MaxEntries + 1)));
+    }
+
+    void unwritable()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("korvanix")), "un archivo");
+        ShutdownHistory history(dir.filePath(QStringLiteral("korvanix/cortes.hist")));
+        QVERIFY_THROWS_EXCEPTION(InOutError, history.add(at(1), at(2)));
+    }
+
+    void stateFolder()
+    {
+        const QByteArray saved = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", "/var/tmp/estado/");
+        QCOMPARE(ShutdownHistory::defaultPath(),
+                 QStringLiteral("/var/tmp/estado/korvanix/cortes.hist"));
+        qputenv("XDG_STATE_HOME", "relativo");
+        QCOMPARE(ShutdownHistory::stateFolder(),
+                 QDir::homePath() + QStringLiteral("/.local/state/korvanix"));
+        if (saved.isNull())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", saved);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShutdownHistory)
+#include "tst_ShutdownHistory.moc"
