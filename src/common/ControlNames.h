@@ -8,14 +8,15 @@
 
 // Tests and the behaviour find controls by objectName; screen readers need the accessible name.
 /// Gives `control` its name as objectName and, when `accessible` (a control that shows no text
-/// of its own), also as accessibleName. A label never gets an accessible name: its text, also
-/// when it changes, is what a screen reader reads. Works for timers and other non-widgets too.
+/// of its own), also as accessibleName. A label gets one only when it shows a picture: its text,
+/// also when it changes, is what a screen reader reads. Works for timers and other non-widgets.
 template <typename Control>
 Control *named(Control *control, const QString &name, bool accessible = true)
 {
     control->setObjectName(name);
     if constexpr (std::is_base_of_v<QWidget, Control>) {
-        if (accessible && !qobject_cast<QLabel *>(control))
+        const auto *label = qobject_cast<const QLabel *>(control);
+        if (accessible && (!label || !label->pixmap().isNull()))
             control->setAccessibleName(name);
     }
     return control;

@@ -4,7 +4,8 @@
 // window and the launcher are such widgets.
 namespace WindowRoles {
 
-/// From now on every plain top-level window of the program reports the window role.
+/// From now on every plain top-level window of the program reports the window role, and every
+/// plain container inside a window the client role, whenever it was made.
 void install();
 
 } // namespace WindowRoles

@@ -20,11 +20,9 @@ const QString hint = QStringLiteral(
     "haz clic con el botón secundario del ratón, selecciona pegar y ya tienes el código del "
     "dibujo preparado para enviarse.");
 
-// `changing`: a caption whose text the entries change also carries its name for screen readers.
-QLabel *caption(QWidget *window, const QString &name, const QString &text, int x, int y,
-                bool changing)
+QLabel *caption(QWidget *window, const QString &name, const QString &text, int x, int y)
 {
-    auto *label = named(new QLabel(text, window), name, changing);
+    auto *label = named(new QLabel(text, window), name);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -59,10 +57,12 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
     WhiteBackground::paint(*this);
 
     const ArtCatalogue &catalogue = ArtCatalogue::standard();
-    Label5 = caption(this, QStringLiteral("Label5"), QStringLiteral("Dibujo"), 12, 4, false);
+    Label5 = caption(this, QStringLiteral("Label5"), QStringLiteral("Dibujo"), 12, 4);
     tipo = entrySelector(this, QStringLiteral("tipo"), catalogue.names(ArtKind::Picture), 12);
-    Label7 = caption(this, QStringLiteral("Label7"), QStringLiteral("Texto"), 140, 4, false);
+    captioned(tipo, Label5);
+    Label7 = caption(this, QStringLiteral("Label7"), QStringLiteral("Texto"), 140, 4);
     tipo2 = entrySelector(this, QStringLiteral("tipo2"), catalogue.names(ArtKind::Banner), 140);
+    captioned(tipo2, Label7);
     FlatButton2 =
         named(new QPushButton(QStringLiteral("???"), this), QStringLiteral("FlatButton2"), false);
     FlatButton2->setGeometry(268, 22, 100, tipo->height());
@@ -72,10 +72,10 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
     for (int slot = 0; slot < slotCount; ++slot) {
         const int x = 12 + slot * 90;
         const QString number = QString::number(slot + 1);
-        m_slotLabels[slot] =
-            caption(this, QStringLiteral("Label") + number, captions[slot], x, 52, true);
+        m_slotLabels[slot] = caption(this, QStringLiteral("Label") + number, captions[slot], x, 52);
         m_slotSelectors[slot] =
-            named(new EmoticonSelector(this), QStringLiteral("FlatComboBox") + number);
+            captioned(named(new EmoticonSelector(this), QStringLiteral("FlatComboBox") + number),
+                      m_slotLabels[slot]);
         m_slotSelectors[slot]->setGeometry(x, 70, 86, m_slotSelectors[slot]->sizeHint().height());
     }
     Label1 = m_slotLabels[0];
@@ -96,6 +96,7 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
     Panel1->setLineWidth(2);
     Panel1->setGeometry(11, 112, ArtComposer::previewWidth + 4, ArtComposer::previewHeight + 4);
     Image1 = named(new QLabel(Panel1), QStringLiteral("Image1"));
+    Image1->setAccessibleName(Image1->objectName()); // a picture: known by its name
     Image1->setGeometry(2, 2, ArtComposer::previewWidth, ArtComposer::previewHeight);
 
     connect(tipo, &QComboBox::activated, this,
@@ -160,8 +161,10 @@ void Tmsn::chooseEntry(const QString &name)
             const std::optional<SlotSetup> &setup = entry->setups[slot];
             m_slotLabels[slot]->setVisible(setup.has_value());
             m_slotSelectors[slot]->setVisible(setup.has_value());
-            if (setup)
+            if (setup) {
                 m_slotLabels[slot]->setText(setup->caption);
+                captioned(m_slotSelectors[slot], m_slotLabels[slot]);
+            }
         }
     }
     m_composer.choose(name);

@@ -1,5 +1,6 @@
 #include "shell/Tconsupermiso.h"
 
+#include "common/ControlNames.h"
 #include "common/Deployment.h"
 #include "common/ScreenCentre.h"
 #include "common/WhiteBackground.h"
@@ -30,7 +31,7 @@ Tconsupermiso::Tconsupermiso(ToolHost &, QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint),
-      Image1(new QLabel(this)), Memo1(new QPlainTextEdit), Label2(new QLabel(this)),
+      Image1(new QLabel(this)), Memo1(new QPlainTextEdit(this)), Label2(new QLabel(this)),
       Edit1(new QLineEdit(this)), SpeedButton1(new QPushButton(this))
 {
     setObjectName(QStringLiteral("Tconsupermiso"));
@@ -68,6 +69,7 @@ Tconsupermiso::Tconsupermiso(ToolHost &, QWidget *owner)
     Edit1->setAccessibleName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
     Edit1->setText(Deployment::sponsorUrl());
+    captioned(Edit1, Label2);
 
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Copiar dirección al portapapeles"));

@@ -84,7 +84,6 @@ Tprincipal::Tprincipal(LauncherOptions options, QWidget *parent)
     buildTabs();
 
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAccessibleName(QStringLiteral("Panel1"));
     Panel1->setGeometry(1, 184, m_clientWidth, 18);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
     QPalette panelColours = Panel1->palette();

@@ -1,3 +1,4 @@
+#include "common/ControlNames.h"
 #include "common/WindowRoles.h"
 #include "FakeToolHost.h"
 #include "ScriptedPrompter.h"
@@ -10,7 +11,9 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -19,10 +22,11 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <memory>
 
-// Screen readers do not see objectName: every named control that shows no text of its own
-// must carry its name as accessibleName, and buttons must have a caption.
+// What a screen reader meets in every window: controls that say what they are and what they
+// hold, and the caption a person sees beside each of them.
 class TestAccessibility : public QObject
 {
     Q_OBJECT
@@ -39,25 +43,92 @@ private:
                qobject_cast<const QTabBar *>(widget);
     }
 
-    static QStringList unnamedControls(const QWidget &window)
+    // Parts of a composite control (a combo box's line edit, a spin box's editor).
+    static bool isPartOfAnother(const QWidget *widget)
     {
-        QStringList missing;
-        for (const QWidget *widget : window.findChildren<QWidget *>()) {
-            const QString name = widget->objectName();
-            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+        const QWidget *parent = widget->parentWidget();
+        return parent && (qobject_cast<const QComboBox *>(parent) ||
+                          qobject_cast<const QAbstractSpinBox *>(parent) ||
+                          qobject_cast<const QAbstractItemView *>(parent->parentWidget()));
+    }
+
+    static QRect placeIn(const QWidget *widget, const QWidget &window)
+    {
+        return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    }
+
+    // The label a person reads as the control's caption: on its row just left of it, or just
+    // above it and starting where it starts.
+    static const QLabel *captionBeside(const QWidget *control, const QWidget &window)
+    {
+        const QRect box = placeIn(control, window);
+        for (const QLabel *label : window.findChildren<QLabel *>()) {
+            // A caption has words; a label of digits beside a control is a value it shows.
+            const QString caption = captionText(*label);
+            if (!label->isVisibleTo(&window) ||
+                std::none_of(caption.cbegin(), caption.cend(),
+                             [](QChar c) { return c.isLetter(); }) ||
+                !label->pixmap().isNull() || label->window() != control->window())
                 continue;
-            // Parts of a composite control (a combo box's line edit, a spin box's editor).
-            if (widget->parentWidget() &&
-                (qobject_cast<QComboBox *>(widget->parentWidget()) ||
-                 qobject_cast<QAbstractSpinBox *>(widget->parentWidget())))
+            const QRect text = placeIn(label, window);
+            const bool onItsLeft = text.right() <= box.left() && box.left() - text.right() <= 24 &&
+                                   qAbs(text.center().y() - box.center().y()) <= box.height() / 2;
+            const bool above = text.bottom() <= box.top() && box.top() - text.bottom() <= 8 &&
+                               qAbs(text.left() - box.left()) <= 8;
+            if (onItsLeft || above)
+                return label;
+        }
+        return nullptr;
+    }
+
+    static QStringList faults(QWidget &window)
+    {
+        window.show();
+        QCoreApplication::processEvents();
+        QStringList found;
+        QList<QWidget *> widgets = window.findChildren<QWidget *>();
+        widgets << &window;
+        for (QWidget *widget : widgets) {
+            const QString name = widget->objectName();
+            if (name.startsWith(QLatin1String("qt_")))
+                continue;
+            const QString shown =
+                name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
+            QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
+            const QAccessible::Role role = interface ? interface->role() : QAccessible::NoRole;
+            if (!widget->isWindow() && (role == QAccessible::Window || role == QAccessible::Dialog))
+                found << shown + QStringLiteral(": window role inside a window");
+            if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+                // A picture has no text to read: it is known by its name.
+                if (label->pixmap().isNull() && !label->accessibleName().isEmpty() &&
+                    label->accessibleName() != label->text())
+                    found << shown + QStringLiteral(": label named \"%1\"")
+                                         .arg(label->accessibleName());
+                continue;
+            }
+            if (name.isEmpty() || isPartOfAnother(widget))
                 continue;
             if (showsNoTextOfItsOwn(widget) && widget->accessibleName().isEmpty())
-                missing << name;
+                found << shown + QStringLiteral(": no accessible name");
             const auto *button = qobject_cast<const QAbstractButton *>(widget);
             if (button && button->text().isEmpty() && button->accessibleName().isEmpty())
-                missing << name;
+                found << shown + QStringLiteral(": button without caption");
+            if (!showsNoTextOfItsOwn(widget) || !widget->isVisibleTo(&window))
+                continue;
+            if (const QLabel *caption = captionBeside(widget, window)) {
+                if (widget->accessibleDescription() != captionText(*caption))
+                    found << shown +
+                                 QStringLiteral(": described as \"%1\", caption \"%2\"")
+                                     .arg(widget->accessibleDescription(), captionText(*caption));
+            }
         }
-        return missing;
+        return found;
+    }
+
+    static void verifyNoFaults(QWidget &window)
+    {
+        const QStringList found = faults(window);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1String("; "))));
     }
 
 private slots:
@@ -65,6 +136,8 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         WindowRoles::install(); // as the suite's application object does
+        // As with a screen reader running: interfaces are made as soon as a control is named.
+        QAccessible::setActive(true);
     }
 
     void toolWindows_data() { addToolWindowRows(); }
@@ -75,22 +148,32 @@ private slots:
         ScriptedPrompter prompter;
         FakeToolHost host;
         const std::unique_ptr<QWidget> window(ToolTable::entries()[entry].factory(host, nullptr));
-        const QStringList missing = unnamedControls(*window);
-        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+        verifyNoFaults(*window);
+        if (QTest::currentTestFailed())
+            return;
         const QAccessible::Role role = QAccessible::queryAccessibleInterface(window.get())->role();
         QVERIFY(role == QAccessible::Window || role == QAccessible::Dialog);
+        // Windows a tool opens of its own (the message viewer) are met the same way.
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other != window.get() && other->isVisible() && other->windowType() == Qt::Window) {
+                verifyNoFaults(*other);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
     }
 
     void launcherAndHelp()
     {
         ScriptedPrompter prompter;
         Tinstrucciones help;
-        QCOMPARE(unnamedControls(help), QStringList());
+        verifyNoFaults(help);
         QCOMPARE(QAccessible::queryAccessibleInterface(&help)->role(), QAccessible::Window);
         QTemporaryDir dir;
         LauncherOptions options;
         options.markerPath = dir.filePath(QStringLiteral("korvanix.lock"));
         Tprincipal launcher(std::move(options));
+        verifyNoFaults(launcher);
         QCOMPARE(QAccessible::queryAccessibleInterface(&launcher)->role(), QAccessible::Window);
     }
 };
