@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The desktop's top-level windows of every program, and what can be asked of them. Requests
 // never wait for the target: a window that does not answer blocks nothing.
@@ -37,8 +38,12 @@ public:
     virtual bool hide(WindowId window) = 0;
     /// Shows the window in its size and place, raises and activates it.
     virtual bool show(WindowId window) = 0;
-    /// Removes (false) or restores (true) the window's close command and close button.
+    /// Removes (false) or restores (true) the window's close command and close button, and
+    /// waits a moment for the window manager to take it up.
     virtual bool setCloseCommand(WindowId window, bool enabled) = 0;
+    /// Whether the window manager offers the window's close command now; nullopt when it does
+    /// not say.
+    virtual std::optional<bool> closeCommandOffered(WindowId) const { return std::nullopt; }
 };
 
 /// The desktop's windows (X11; without it the list is empty and every request fails).

@@ -26,6 +26,13 @@ public:
     virtual QRect outerRect(WindowId window) const = 0;
     /// The colour shown at the screen point; nullopt when it cannot be read.
     virtual std::optional<QRgb> pixel(QPoint screen) const = 0;
+
+    // Desktops that cannot tell these give nothing.
+    /// The client window `window` belongs to: itself or the ancestor the window manager
+    /// manages; 0 when there is none (the root, a frame, a window of no program).
+    virtual WindowId clientWindow(WindowId) const { return 0; }
+    /// The process id the window's program announced, only when it runs on this machine.
+    virtual std::optional<qint64> processId(WindowId) const { return std::nullopt; }
 };
 
 /// The desktop's probe (X11; without it every read gives nothing).

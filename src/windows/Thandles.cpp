@@ -176,11 +176,10 @@ void Thandles::connectMenu()
     onSelected(Minimizarventana1, &WindowManipulator::minimise);
     onSelected(Ocultarventana1, &WindowManipulator::hide);
     onSelected(Mostrarventana1, &WindowManipulator::show);
-    connect(DesactivarX1, &QAction::triggered, this, ErrorGuard::guarded([this] {
-                m_manipulator->setCloseCommand(selectedTitle(), false);
-            }));
+    connect(DesactivarX1, &QAction::triggered, this,
+            ErrorGuard::guarded([this] { DesactivarX1Click(); }));
     connect(ActivarX1, &QAction::triggered, this,
-            ErrorGuard::guarded([this] { m_manipulator->setCloseCommand(selectedTitle(), true); }));
+            ErrorGuard::guarded([this] { ActivarX1Click(); }));
 }
 
 void Thandles::showEvent(QShowEvent *event)
@@ -223,6 +222,22 @@ void Thandles::CheckBox1Click()
         isVisible() ? frameGeometry().height() - height() : shortOuterHeight - shortClientHeight;
     setFixedSize(clientWidth,
                  (CheckBox1->isChecked() ? tallOuterHeight : shortOuterHeight) - frame);
+}
+
+void Thandles::DesactivarX1Click()
+{
+    if (!m_manipulator->setCloseCommand(selectedTitle(), false))
+        Prompter::instance().message(
+            QStringLiteral("El gestor de ventanas no ha quitado el botón de cerrar: esa ventana "
+                           "se sigue pudiendo cerrar."));
+}
+
+void Thandles::ActivarX1Click()
+{
+    if (!m_manipulator->setCloseCommand(selectedTitle(), true))
+        Prompter::instance().message(
+            QStringLiteral("El gestor de ventanas no ha devuelto el botón de cerrar a esa "
+                           "ventana."));
 }
 
 QString Thandles::selectedTitle() const

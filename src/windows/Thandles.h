@@ -52,6 +52,8 @@ private:
     void Refrescarlista1Click();
     void Cerrarventana1Click();
     void Moverventana1Click();
+    void DesactivarX1Click();
+    void ActivarX1Click();
     /// The selected row's title; throws ListError(-1) with no row selected.
     QString selectedTitle() const;
 

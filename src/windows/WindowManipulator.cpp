@@ -52,7 +52,10 @@ void WindowManipulator::show(const QString &title)
     reach(title, &DesktopWindows::show);
 }
 
-void WindowManipulator::setCloseCommand(const QString &title, bool enabled)
+bool WindowManipulator::setCloseCommand(const QString &title, bool enabled)
 {
-    reach(title, &DesktopWindows::setCloseCommand, enabled);
+    const WindowId window = m_windows.findByTitle(title);
+    if (!window || !m_windows.setCloseCommand(window, enabled))
+        return true;
+    return m_windows.closeCommandOffered(window).value_or(enabled) == enabled;
 }

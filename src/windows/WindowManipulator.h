@@ -25,7 +25,8 @@ public:
     void minimise(const QString &title);
     void hide(const QString &title);
     void show(const QString &title);
-    void setCloseCommand(const QString &title, bool enabled);
+    /// False when the desktop is known to have kept the close command as it was.
+    bool setCloseCommand(const QString &title, bool enabled);
 
 private:
     template <typename... Args>

@@ -41,23 +41,32 @@ QString WindowSample::colourText(std::optional<QRgb> pixel)
 
 WindowSample WindowSample::take(const WindowProbe &probe, QPoint cursor)
 {
-    const WindowId window = probe.windowAt(cursor);
-    const QRect outer = probe.outerRect(window);
-    // The pixel exactly under the cursor, whatever part of the window it lies in.
-    const std::optional<QRgb> pixel = probe.pixel(cursor);
-
     WindowSample sample;
-    sample.handle = QString::number(window);
+    sample.window = probe.windowAt(cursor);
+    sample.client = probe.clientWindow(sample.window);
+    sample.outer = probe.outerRect(sample.window);
+    // The pixel exactly under the cursor, whatever part of the window it lies in.
+    sample.pixel = probe.pixel(cursor);
+
+    const QRect &outer = sample.outer;
+    sample.handle = QString::number(sample.window);
     sample.screenX = QString::number(cursor.x());
     sample.screenY = QString::number(cursor.y());
     sample.width = QString::number(outer.width());
     sample.height = QString::number(outer.height());
     sample.windowX = QString::number(cursor.x() - outer.left());
     sample.windowY = QString::number(cursor.y() - outer.top());
-    sample.colour = colourText(pixel);
-    sample.swatch = pixel ? QColor(*pixel) : QColor(Qt::white);
-    const QString className = probe.className(window).left(255);
+    sample.colour = colourText(sample.pixel);
+    sample.swatch = sample.pixel ? QColor(*sample.pixel) : QColor(Qt::white);
+    // A toolkit's inner window (a text area, a canvas) carries neither; its program's does.
+    const auto own = [&](QString (WindowProbe::*read)(WindowId) const) {
+        const QString text = (probe.*read)(sample.window);
+        if (!text.isEmpty() || !sample.client || sample.client == sample.window)
+            return text;
+        return (probe.*read)(sample.client);
+    };
+    const QString className = own(&WindowProbe::className).left(255);
     sample.className = className.isEmpty() ? QStringLiteral("No encontrada") : className;
-    sample.title = probe.title(window).left(254);
+    sample.title = own(&WindowProbe::title).left(254);
     return sample;
 }

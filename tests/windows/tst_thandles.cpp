@@ -22,11 +22,15 @@ private slots:
     void colourText_data();
     void colourText();
     void sampleDescribesWindowUnderCursor();
+    void innerWindowShowsItsClientsTitleAndClass_data();
+    void innerWindowShowsItsClientsTitleAndClass();
     void listHoldsVisibleTitledWindowsTopmostFirst();
     void actionsReachFirstWindowWithTitle_data();
     void actionsReachFirstWindowWithTitle();
     void actionWithoutSelectionFailsWithListError();
     void moveNeedsWholeCoordinates();
+    void closeCommandTheDesktopKeepsIsSaid_data();
+    void closeCommandTheDesktopKeepsIsSaid();
     void closeRemovesRowEvenWhenWindowIsGone();
     void checkBoxSetsOuterHeight();
 
@@ -106,6 +110,47 @@ void ThandlesTest::sampleDescribesWindowUnderCursor()
     QCOMPARE(WindowSample::take(desktop, QPoint(5, 5)).colour, QStringLiteral("$FFFFFFFF"));
 }
 
+void ThandlesTest::innerWindowShowsItsClientsTitleAndClass_data()
+{
+    QTest::addColumn<QString>("innerTitle");
+    QTest::addColumn<QString>("innerClass");
+    QTest::addColumn<bool>("hasClient");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("bare inner window") << ""
+                                       << "" << true << "Shell"
+                                       << "XTerm";
+    QTest::newRow("own class kept") << ""
+                                    << "Canvas" << true << "Shell"
+                                    << "Canvas";
+    QTest::newRow("own title kept") << "Pane"
+                                    << "" << true << "Pane"
+                                    << "XTerm";
+    QTest::newRow("no client") << ""
+                               << "" << false << ""
+                               << "No encontrada";
+}
+
+void ThandlesTest::innerWindowShowsItsClientsTitleAndClass()
+{
+    QFETCH(QString, innerTitle);
+    QFETCH(QString, innerClass);
+    QFETCH(bool, hasClient);
+    QFETCH(QString, title);
+    QFETCH(QString, className);
+    FakeDesktop desktop;
+    const WindowId client =
+        desktop.add({QStringLiteral("Shell"), QStringLiteral("XTerm"), {100, 50, 300, 200}});
+    desktop.windows[client].client = client;
+    const WindowId inner = desktop.add({innerTitle, innerClass, {110, 80, 200, 100}});
+    desktop.windows[inner].client = hasClient ? client : 0;
+    const WindowSample sample = WindowSample::take(desktop, QPoint(150, 90));
+    QCOMPARE(sample.handle, QString::number(inner));
+    QCOMPARE(sample.title, title);
+    QCOMPARE(sample.className, className);
+    QCOMPARE(sample.width, QStringLiteral("200"));
+}
+
 void ThandlesTest::listHoldsVisibleTitledWindowsTopmostFirst()
 {
     choose("Refrescarlista1");
@@ -168,6 +213,36 @@ void ThandlesTest::moveNeedsWholeCoordinates()
     m_prompter->inputAnswers << QStringLiteral("12") << QStringLiteral("34");
     choose("Moverventana1");
     QCOMPARE(m_desktop->windows[m_editor].outer, QRect(12, 34, 300, 200));
+}
+
+void ThandlesTest::closeCommandTheDesktopKeepsIsSaid_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("closableBefore");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("message");
+    const QString notRemoved = QStringLiteral("El gestor de ventanas no ha quitado el botón de "
+                                              "cerrar: esa ventana se sigue pudiendo cerrar.");
+    const QString notRestored =
+        QStringLiteral("El gestor de ventanas no ha devuelto el botón de cerrar a esa ventana.");
+    QTest::newRow("removal kept") << "DesactivarX1" << true << true << notRemoved;
+    QTest::newRow("restoring kept") << "ActivarX1" << false << true << notRestored;
+    QTest::newRow("removal done") << "DesactivarX1" << true << false << QString();
+    QTest::newRow("restoring done") << "ActivarX1" << false << false << QString();
+}
+
+void ThandlesTest::closeCommandTheDesktopKeepsIsSaid()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, closableBefore);
+    QFETCH(bool, kept);
+    QFETCH(QString, message);
+    m_desktop->windows[m_editor].closable = closableBefore;
+    m_desktop->windows[m_editor].keepsCloseCommand = kept;
+    choose("Refrescarlista1");
+    select(QStringLiteral("Editor"));
+    choose(action.toLatin1().constData());
+    QCOMPARE(m_prompter->messages, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void ThandlesTest::closeRemovesRowEvenWhenWindowIsGone()

@@ -57,6 +57,7 @@ private slots:
     void init();
     void cleanup();
     void describesWindowUnderCursor();
+    void toolkitInnerWindowShowsItsProgramsTitleAndClass();
     void manipulatesListedWindow();
 
 private:
@@ -117,6 +118,40 @@ void ThandlesX11Test::describesWindowUnderCursor()
     QCOMPARE(field("Edit10"), QString::number(outer.height()));
 }
 
+void ThandlesX11Test::toolkitInnerWindowShowsItsProgramsTitleAndClass()
+{
+    // A Tk canvas is a window of its own, without title or class, inside the program's window.
+    QProcess tk;
+    tk.start(QStringLiteral("wish"), {QStringLiteral("-name"), QStringLiteral("kvxtk")});
+    QVERIFY(tk.waitForStarted());
+    tk.write("wm title . \"kvx tk target\"\n"
+             "wm geometry . +400+80\n"
+             "canvas .c -width 200 -height 120 -bg \"#123456\" -highlightthickness 0\n"
+             "pack .c\n"
+             "tkwait visibility .c\n"
+             "puts \"[winfo id .c] [winfo rootx .c] [winfo rooty .c]\"\n"
+             "flush stdout\n");
+    QTRY_VERIFY_WITH_TIMEOUT(tk.canReadLine(), 10000);
+    const QStringList canvas = QString::fromLatin1(tk.readLine()).split(QLatin1Char(' '));
+    QCOMPARE(canvas.size(), 3);
+    bool ok = false;
+    const WindowId canvasId = canvas[0].toUInt(&ok, 16);
+    QVERIFY(ok);
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(canvas[1].toInt() + 100),
+         QString::number(canvas[2].trimmed().toInt() + 60)});
+    m_window->show();
+    const auto field = [this](const char *name) {
+        return m_window->findChild<QLineEdit *>(QLatin1String(name))->text();
+    };
+    QTRY_COMPARE(field("Edit2"), QString::number(canvasId));
+    QCOMPARE(field("Edit3"), QStringLiteral("kvx tk target"));
+    QCOMPARE(field("Edit4"), QStringLiteral("Kvxtk"));
+    QCOMPARE(field("Edit9"), QStringLiteral("200"));
+    tk.kill();
+    tk.waitForFinished();
+}
+
 void ThandlesX11Test::manipulatesListedWindow()
 {
     auto *list = m_window->findChild<QListWidget *>(QStringLiteral("ListBox1"));
@@ -140,8 +175,13 @@ void ThandlesX11Test::manipulatesListedWindow()
     const QStringList xprop{QStringLiteral("-id"), QString::number(id), hints};
     choose("DesactivarX1");
     QTRY_VERIFY(run(QStringLiteral("xprop"), xprop).contains(QStringLiteral("0x21")));
+    // This window manager keeps the close button whatever the hint says; the user is told.
+    QCOMPARE(m_prompter->messages,
+             QStringList{QStringLiteral("El gestor de ventanas no ha quitado el botón de cerrar: "
+                                        "esa ventana se sigue pudiendo cerrar.")});
     choose("ActivarX1");
     QTRY_VERIFY(!run(QStringLiteral("xprop"), xprop).contains(QStringLiteral("0x21")));
+    QCOMPARE(m_prompter->messages.size(), 1);
 
     list->setCurrentItem(list->findItems(targetTitle, Qt::MatchExactly).first());
     choose("Cerrarventana1");

@@ -3,6 +3,9 @@
 #include "platform/x11/XcbSession.h"
 #include "platform/x11/XcbWindowText.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
@@ -14,6 +17,8 @@ constexpr uint32_t motifFunctionsFlag = 1;
 constexpr uint32_t motifAllFunctions = 1;
 constexpr uint32_t motifCloseFunction = 32;
 constexpr int motifFields = 5;
+// How long a window manager may take to show a changed close command.
+constexpr int closeCommandWaitMs = 300;
 
 QList<xcb_window_t> childrenTopmostFirst(xcb_connection_t *connection, xcb_window_t parent)
 {
@@ -238,10 +243,32 @@ bool XcbDesktopWindows::setCloseCommand(WindowId window, bool enabled)
         hints[0] |= motifFunctionsFlag;
         hints[1] = motifAllFunctions | motifCloseFunction; // all functions but close
     }
-    if (hints[0] == 0)
-        return flushed(
-            m_session.succeeded(xcb_delete_property_checked(connection, window, hintsAtom)));
-    return flushed(m_session.succeeded(
-        xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, window, hintsAtom, hintsAtom,
-                                    32, motifFields, hints.data())));
+    const bool set = flushed(
+        hints[0] == 0
+            ? m_session.succeeded(xcb_delete_property_checked(connection, window, hintsAtom))
+            : m_session.succeeded(xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE,
+                                                              window, hintsAtom, hintsAtom, 32,
+                                                              motifFields, hints.data())));
+    // The window manager answers through the actions it lists; one that keeps the close
+    // command costs this wait, bounded, so the caller can say so.
+    const QDeadlineTimer deadline(closeCommandWaitMs);
+    while (set && closeCommandOffered(window).value_or(enabled) != enabled &&
+           !deadline.hasExpired())
+        QThread::msleep(10);
+    return set;
+}
+
+std::optional<bool> XcbDesktopWindows::closeCommandOffered(WindowId window) const
+{
+    xcb_ewmh_connection_t *ewmh = m_session.ewmh();
+    if (!isManaged(window) || !m_session.wmSupports(ewmh->_NET_WM_ALLOWED_ACTIONS))
+        return std::nullopt;
+    xcb_ewmh_get_atoms_reply_t actions;
+    if (!xcb_ewmh_get_wm_allowed_actions_reply(ewmh, xcb_ewmh_get_wm_allowed_actions(ewmh, window),
+                                               &actions, nullptr))
+        return std::nullopt;
+    const bool offered = std::find(actions.atoms, actions.atoms + actions.atoms_len,
+                                   ewmh->_NET_WM_ACTION_CLOSE) != actions.atoms + actions.atoms_len;
+    xcb_ewmh_get_atoms_reply_wipe(&actions);
+    return offered;
 }

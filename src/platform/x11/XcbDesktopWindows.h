@@ -21,6 +21,7 @@ public:
     bool hide(WindowId window) override;
     bool show(WindowId window) override;
     bool setCloseCommand(WindowId window, bool enabled) override;
+    std::optional<bool> closeCommandOffered(WindowId window) const override;
 
 private:
     /// The windows the window manager manages, topmost first.

@@ -5,7 +5,14 @@
 
 #include <xcb/xcb_icccm.h>
 
+#include <QSysInfo>
+
 #include <bit>
+
+namespace {
+// Deeper than any real window tree; a loop in a hostile tree ends here.
+constexpr int maximumDepth = 64;
+} // namespace
 
 WindowId XcbWindowProbe::windowAt(QPoint screen) const
 {
@@ -103,4 +110,48 @@ std::optional<QRgb> XcbWindowProbe::pixel(QPoint screen) const
         return int(raw * 255 / top);
     };
     return qRgb(channel(visual->red_mask), channel(visual->green_mask), channel(visual->blue_mask));
+}
+
+WindowId XcbWindowProbe::clientWindow(WindowId window) const
+{
+    xcb_connection_t *connection = m_session.connection();
+    const xcb_atom_t wmState = m_session.atom("WM_STATE");
+    if (wmState == XCB_ATOM_NONE)
+        return 0;
+    // The window manager marks the windows it manages with WM_STATE; a toolkit's inner
+    // windows sit below the one marked.
+    for (int depth = 0; depth < maximumDepth && window != 0 && window != m_session.root();
+         ++depth) {
+        auto state = xcbReply(connection, xcb_get_property_reply,
+                              xcb_get_property(connection, 0, window, wmState, XCB_ATOM_ANY, 0, 0));
+        if (!state)
+            return 0; // gone
+        if (state->type != XCB_ATOM_NONE)
+            return window;
+        auto tree = xcbReply(connection, xcb_query_tree_reply, xcb_query_tree(connection, window));
+        if (!tree)
+            return 0;
+        window = tree->parent;
+    }
+    return 0;
+}
+
+std::optional<qint64> XcbWindowProbe::processId(WindowId window) const
+{
+    xcb_connection_t *connection = m_session.connection();
+    // A process id means something only on the machine it was announced on.
+    xcb_icccm_get_text_property_reply_t machine;
+    if (!xcb_icccm_get_wm_client_machine_reply(
+            connection, xcb_icccm_get_wm_client_machine(connection, window), &machine, nullptr))
+        return std::nullopt;
+    const QByteArray host(machine.name, qsizetype(machine.name_len));
+    xcb_icccm_get_text_property_reply_wipe(&machine);
+    if (host.isEmpty() || host != QSysInfo::machineHostName().toLocal8Bit())
+        return std::nullopt;
+    uint32_t pid = 0;
+    if (!xcb_ewmh_get_wm_pid_reply(m_session.ewmh(), xcb_ewmh_get_wm_pid(m_session.ewmh(), window),
+                                   &pid, nullptr) ||
+        pid == 0)
+        return std::nullopt;
+    return qint64(pid);
 }

@@ -15,6 +15,8 @@ public:
     QString className(WindowId window) const override;
     QRect outerRect(WindowId window) const override;
     std::optional<QRgb> pixel(QPoint screen) const override;
+    WindowId clientWindow(WindowId window) const override;
+    std::optional<qint64> processId(WindowId window) const override;
 
 private:
     XcbSession &m_session;

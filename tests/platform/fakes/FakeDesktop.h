@@ -20,6 +20,9 @@ public:
         bool closable = true;
         bool maximised = false;
         bool minimised = false;
+        WindowId client = 0;                      ///< the program's window this one belongs to
+        std::optional<qint64> pid = std::nullopt; ///< announced by a program on this machine
+        bool keepsCloseCommand = false; ///< the window manager ignores close-command changes
     };
 
     /// Adds a window on top of the others.
@@ -42,6 +45,11 @@ public:
     QString title(WindowId window) const override { return windows.value(window).title; }
     QString className(WindowId window) const override { return windows.value(window).className; }
     QRect outerRect(WindowId window) const override { return windows.value(window).outer; }
+    WindowId clientWindow(WindowId window) const override { return windows.value(window).client; }
+    std::optional<qint64> processId(WindowId window) const override
+    {
+        return windows.value(window).pid;
+    }
     std::optional<QRgb> pixel(QPoint screen) const override
     {
         for (auto area = paint.crbegin(); area != paint.crend(); ++area) {
@@ -91,7 +99,13 @@ public:
     bool show(WindowId window) override { return change(window, "show", &Window::visible, true); }
     bool setCloseCommand(WindowId window, bool enabled) override
     {
-        return change(window, enabled ? "closable" : "unclosable", &Window::closable, enabled);
+        const bool kept = windows.value(window).keepsCloseCommand;
+        return change(window, enabled ? "closable" : "unclosable", &Window::closable,
+                      kept ? windows.value(window).closable : enabled);
+    }
+    std::optional<bool> closeCommandOffered(WindowId window) const override
+    {
+        return windows.value(window).closable;
     }
 
     QMap<WindowId, Window> windows;
