@@ -7,6 +7,7 @@
 #include "calculators/DayOfYear.h"
 #include "calculators/DniLetter.h"
 #include "calculators/SocialSecurityNumber.h"
+#include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
@@ -69,9 +70,9 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
     carcel3 = addEdit(periodBox, QStringLiteral("carcel3"), QStringLiteral("2"));
     SpeedButton6 = addButton(periodBox, QStringLiteral("SpeedButton6"), QStringLiteral("Calcular"),
                              &Tcalculo::SpeedButton6Click);
-    periodLayout->addWidget(new QLabel(QStringLiteral("Años:"), periodBox), 0, 0);
-    periodLayout->addWidget(new QLabel(QStringLiteral("Meses:"), periodBox), 0, 1);
-    periodLayout->addWidget(new QLabel(QStringLiteral("Días:"), periodBox), 0, 2);
+    periodLayout->addWidget(captionOf(carcel1, QStringLiteral("Años:")), 0, 0);
+    periodLayout->addWidget(captionOf(carcel2, QStringLiteral("Meses:")), 0, 1);
+    periodLayout->addWidget(captionOf(carcel3, QStringLiteral("Días:")), 0, 2);
     periodLayout->addWidget(carcel1, 1, 0);
     periodLayout->addWidget(carcel2, 1, 1);
     periodLayout->addWidget(carcel3, 1, 2);
@@ -80,9 +81,7 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
     QFont bold = todayCaption->font();
     bold.setBold(true);
     todayCaption->setFont(bold);
-    Label14 = new QLabel(QString(), periodBox);
-    Label14->setObjectName(QStringLiteral("Label14"));
-    Label14->setAccessibleName(QStringLiteral("Label14"));
+    Label14 = named(new QLabel(QString(), periodBox), QStringLiteral("Label14"));
     periodLayout->addWidget(todayCaption, 2, 0);
     periodLayout->addWidget(Label14, 2, 1, 1, 2);
 
@@ -112,8 +111,8 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
     banco2 = addEdit(bankBox, QStringLiteral("banco2"), QStringLiteral("1234567890"));
     SpeedButton5 = addButton(bankBox, QStringLiteral("SpeedButton5"), QStringLiteral("Calcular"),
                              &Tcalculo::SpeedButton5Click);
-    bankLayout->addWidget(new QLabel(QStringLiteral("Entidad/oficina:"), bankBox), 0, 0);
-    bankLayout->addWidget(new QLabel(QStringLiteral("Cuenta:"), bankBox), 0, 1);
+    bankLayout->addWidget(captionOf(banco1, QStringLiteral("Entidad/oficina:")), 0, 0);
+    bankLayout->addWidget(captionOf(banco2, QStringLiteral("Cuenta:")), 0, 1);
     bankLayout->addWidget(banco1, 1, 0);
     bankLayout->addWidget(banco2, 1, 1);
     bankLayout->addWidget(SpeedButton5, 1, 2);
@@ -123,14 +122,14 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
     FlatEdit1 = addEdit(socialBox, QStringLiteral("FlatEdit1"), QStringLiteral("28/1234567/42"));
     SpeedButton8 = addButton(socialBox, QStringLiteral("SpeedButton8"), QStringLiteral("Verificar"),
                              &Tcalculo::SpeedButton8Click);
-    Label4 = new QLabel(QStringLiteral("(Tipo: 28/1234567/40  ó  28/12345678/40)"), socialBox);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4 =
+        named(new QLabel(QStringLiteral("(Tipo: 28/1234567/40  ó  28/12345678/40)"), socialBox),
+              QStringLiteral("Label4"));
     socialLayout->addWidget(FlatEdit1, 0, 0);
     socialLayout->addWidget(SpeedButton8, 0, 1);
     socialLayout->addWidget(Label4, 1, 0, 1, 2);
 
-    Label1 = new QLabel(QStringLiteral("Korvanix"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = named(new QLabel(QStringLiteral("Korvanix"), this), QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     QPalette accentText = Label1->palette();
     accentText.setColor(QPalette::WindowText, accent);
@@ -153,9 +152,7 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
 
 QLineEdit *Tcalculo::addEdit(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setAccessibleName(name);
+    auto *edit = named(new QLineEdit(text, parent), name);
     // The boxes are reached with the mouse only, never with Tab.
     edit->setFocusPolicy(Qt::ClickFocus);
     return edit;
@@ -164,11 +161,17 @@ QLineEdit *Tcalculo::addEdit(QWidget *parent, const QString &name, const QString
 QPushButton *Tcalculo::addButton(QWidget *parent, const QString &name, const QString &caption,
                                  void (Tcalculo::*handler)())
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
+    auto *button = named(new QPushButton(caption, parent), name, false);
     connect(button, &QPushButton::clicked, this,
             ErrorGuard::guarded([this, handler] { (this->*handler)(); }));
     return button;
+}
+
+QLabel *Tcalculo::captionOf(QLineEdit *edit, const QString &caption)
+{
+    auto *label = new QLabel(caption, edit->parentWidget());
+    captioned(edit, label);
+    return label;
 }
 
 void Tcalculo::FormCreate()

@@ -32,6 +32,8 @@ private:
     QLineEdit *addEdit(QWidget *parent, const QString &name, const QString &text);
     QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption,
                            void (Tcalculo::*handler)());
+    /// A caption label for `edit`, in the same box.
+    static QLabel *captionOf(QLineEdit *edit, const QString &caption);
 
     const Clock &m_clock;
 

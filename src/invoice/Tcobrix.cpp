@@ -1,5 +1,6 @@
 #include "invoice/Tcobrix.h"
 
+#include "common/ControlNames.h"
 #include "common/Cp1252.h"
 #include "common/ErrorGuard.h"
 #include "common/IniFile.h"
@@ -50,9 +51,7 @@ void setTextColor(QWidget *widget, const QColor &color)
 
 QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
-    auto *box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setAccessibleName(name);
+    auto *box = named(new QLineEdit(text, parent), name);
     box->setGeometry(geometry);
     return box;
 }
@@ -72,6 +71,20 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)
     return caption;
 }
 
+QLabel *rightAligned(QLabel *caption)
+{
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return caption;
+}
+
+template <std::size_t Rows>
+void captionColumn(const std::array<QLineEdit *, Rows> &column, QLabel *heading)
+{
+    captioned(column[0], heading);
+    for (QLineEdit *box : column)
+        box->setAccessibleDescription(captionText(*heading));
+}
+
 QLabel *heading(QWidget *parent, const QString &text, const QRect &geometry)
 {
     QLabel *caption = label(parent, text, geometry);
@@ -83,8 +96,7 @@ QLabel *heading(QWidget *parent, const QString &text, const QRect &geometry)
 
 QFrame *panel(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
+    auto *frame = named(new QFrame(parent), name, false);
     frame->setGeometry(geometry);
     frame->setStyleSheet(
         QStringLiteral("QFrame#%1 { border: 1px solid rgb(37, 53, 94); }").arg(name));
@@ -94,8 +106,7 @@ QFrame *panel(QWidget *parent, const QString &name, const QRect &geometry)
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption,
                     const QRect &geometry)
 {
-    auto *speedButton = new QPushButton(caption, parent);
-    speedButton->setObjectName(name);
+    auto *speedButton = named(new QPushButton(caption, parent), name, false);
     speedButton->setGeometry(geometry);
     return speedButton;
 }
@@ -156,18 +167,18 @@ void Tcobrix::buildClientPanel()
                             QStringLiteral("poblacion"), QStringLiteral("dni")};
     std::array<QLineEdit **, 5> boxes{&d, &direccion, &tlf, &poblacion, &dni};
     for (int i = 0; i < int(boxes.size()); ++i) {
-        label(Panel1, captions[i], QRect(10, 12 + 32 * i, 110, 24));
         *boxes[i] = edit(Panel1, names[i], QString(), QRect(124, 10 + 32 * i, 322, 28));
+        captioned(*boxes[i], label(Panel1, captions[i], QRect(10, 12 + 32 * i, 110, 24)));
     }
 }
 
 void Tcobrix::buildLinesPanel()
 {
     Panel2 = panel(this, QStringLiteral("Panel2"), QRect(8, 192, 600, 376));
-    heading(Panel2, QStringLiteral("CANT."), QRect(8, 6, 64, 20));
-    heading(Panel2, QStringLiteral("CONCEPTOS"), QRect(76, 6, 300, 20));
-    heading(Panel2, QStringLiteral("PRECIO UNIDAD"), QRect(380, 6, 104, 20));
-    heading(Panel2, QStringLiteral("IMPORTE"), QRect(488, 6, 104, 20));
+    QLabel *quantityHeading = heading(Panel2, QStringLiteral("CANT."), QRect(8, 6, 64, 20));
+    QLabel *conceptHeading = heading(Panel2, QStringLiteral("CONCEPTOS"), QRect(76, 6, 300, 20));
+    QLabel *priceHeading = heading(Panel2, QStringLiteral("PRECIO UNIDAD"), QRect(380, 6, 104, 20));
+    QLabel *amountHeading = heading(Panel2, QStringLiteral("IMPORTE"), QRect(488, 6, 104, 20));
     for (int i = 0; i < InvoiceLines::RowCount; ++i) {
         const int y = 30 + 28 * i;
         const QString row = QString::number(i + 1);
@@ -179,28 +190,32 @@ void Tcobrix::buildLinesPanel()
                          QRect(380, y, 104, 26));
         final[i] = resultEdit(Panel2, QStringLiteral("final") + row, QRect(488, y, 104, 26));
     }
-    label(Panel2, QStringLiteral("SUMA "), QRect(380, 288, 104, 24))
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The heading stands above the first row only, but names the whole column.
+    captionColumn(cant, quantityHeading);
+    captionColumn(concepto, conceptHeading);
+    captionColumn(precio, priceHeading);
+    captionColumn(final, amountHeading);
     suma = resultEdit(Panel2, QStringLiteral("suma"), QRect(488, 287, 104, 26));
-    label(Panel2, QStringLiteral("IVA        %  "), QRect(300, 316, 140, 24))
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    captioned(suma, rightAligned(label(Panel2, QStringLiteral("SUMA "), QRect(380, 288, 104, 24))));
     iva = edit(Panel2, QStringLiteral("iva"), QStringLiteral("16"), QRect(444, 315, 40, 26));
+    captioned(iva, rightAligned(
+                       label(Panel2, QStringLiteral("IVA        %  "), QRect(300, 316, 140, 24))));
     ivatotal = resultEdit(Panel2, QStringLiteral("ivatotal"), QRect(488, 315, 104, 26));
-    label(Panel2, QStringLiteral("TOTAL"), QRect(380, 344, 104, 24))
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     total = resultEdit(Panel2, QStringLiteral("total"), QRect(488, 343, 104, 26));
+    captioned(total,
+              rightAligned(label(Panel2, QStringLiteral("TOTAL"), QRect(380, 344, 104, 24))));
 }
 
 void Tcobrix::buildOtherData()
 {
-    GroupBox1 = new QGroupBox(QStringLiteral(" Otros datos "), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = named(new QGroupBox(QStringLiteral(" Otros datos "), this),
+                      QStringLiteral("GroupBox1"), false);
     GroupBox1->setGeometry(616, 192, 156, 220);
-    label(GroupBox1, QStringLiteral("Fecha :"), QRect(10, 26, 136, 20));
     fecha = edit(GroupBox1, QStringLiteral("fecha"), QString(), QRect(10, 48, 136, 26));
-    label(GroupBox1, QStringLiteral("FACTURA Nº "), QRect(10, 84, 136, 20));
+    captioned(fecha, label(GroupBox1, QStringLiteral("Fecha :"), QRect(10, 26, 136, 20)));
     factura =
         edit(GroupBox1, QStringLiteral("factura"), QStringLiteral("1"), QRect(10, 106, 136, 26));
+    captioned(factura, label(GroupBox1, QStringLiteral("FACTURA Nº "), QRect(10, 84, 136, 20)));
     factura->setMaxLength(InvoiceNumber::maximumDigits);
     auto *picture = new QLabel(GroupBox1);
     picture->setGeometry(58, 148, 40, 40);
@@ -210,8 +225,8 @@ void Tcobrix::buildOtherData()
 void Tcobrix::buildBottomPanel()
 {
     Panel4 = panel(this, QStringLiteral("Panel4"), QRect(8, 576, 764, 48));
-    recuerdaono = new QCheckBox(QStringLiteral("Recordar datos al salir"), Panel4);
-    recuerdaono->setObjectName(QStringLiteral("recuerdaono"));
+    recuerdaono = named(new QCheckBox(QStringLiteral("Recordar datos al salir"), Panel4),
+                        QStringLiteral("recuerdaono"), false);
     recuerdaono->setGeometry(10, 12, 190, 24);
     SpeedButton3 = button(Panel4, QStringLiteral("SpeedButton3"), QStringLiteral("Nueva Factura"),
                           QRect(210, 8, 130, 32));
@@ -219,9 +234,7 @@ void Tcobrix::buildBottomPanel()
                           QRect(350, 8, 130, 32));
     SpeedButton2 = button(Panel4, QStringLiteral("SpeedButton2"), QStringLiteral("Imprimir"),
                           QRect(490, 8, 130, 32));
-    moneda = new QComboBox(Panel4);
-    moneda->setObjectName(QStringLiteral("moneda"));
-    moneda->setAccessibleName(QStringLiteral("moneda"));
+    moneda = named(new QComboBox(Panel4), QStringLiteral("moneda"));
     moneda->setGeometry(630, 10, 124, 28);
     moneda->setEditable(true);
     moneda->setInsertPolicy(QComboBox::NoInsert);

@@ -27,7 +27,6 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, QWidget *owner)
     setObjectName(QStringLiteral("Thoralog"));
     setWindowTitle(QStringLiteral("Horalog 1.2"));
     WhiteBackground::paint(*this);
-    setFixedSize(369, 185);
 
     addLabel(QStringLiteral("Label4"), QStringLiteral("Hora actual: "), {8, 8, 90, 16});
     Label1 = addLabel(QStringLiteral("Label1"), QString(), {100, 8, 260, 16}, true);
@@ -61,6 +60,9 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, QWidget *owner)
     QPalette maroon = Label7->palette();
     maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
     Label7->setPalette(maroon);
+    // In bold the notice is wider than the window: it takes the lines it needs.
+    Label7->setWordWrap(true);
+    Label7->setFixedHeight(Label7->heightForWidth(Label7->width()));
     Label7->hide();
 
     Memo1 = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
@@ -77,7 +79,9 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, QWidget *owner)
     QPalette grey = Memo1->palette();
     grey.setColor(QPalette::Base, QColor(192, 192, 192));
     Memo1->setPalette(grey);
-    Memo1->setGeometry(0, 142, 369, 43);
+    const int memoTop = Label7->geometry().bottom() + 5;
+    Memo1->setGeometry(0, memoTop, 369, 43);
+    setFixedSize(369, memoTop + Memo1->height());
 
     Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(1000);

@@ -340,6 +340,22 @@ void TestCalculators::windowControls()
     names.sort();
     QCOMPARE(names, QStringList({"FlatEdit1", "FlatEdit4", "banco1", "banco2", "carcel1", "carcel2",
                                  "carcel3", "dni", "edadd"}));
+
+    // A screen reader reads a label's text and says a box's caption with it.
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
+    const QList<std::pair<const char *, const char *>> captions{{"carcel1", "Años"},
+                                                                {"carcel2", "Meses"},
+                                                                {"carcel3", "Días"},
+                                                                {"banco1", "Entidad/oficina"},
+                                                                {"banco2", "Cuenta"}};
+    for (const auto &[name, caption] : captions) {
+        auto *edit = window.findChild<QLineEdit *>(name);
+        QCOMPARE(edit->accessibleDescription(), caption);
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [edit](const QLabel *label) { return label->buddy() == edit; }));
+    }
 }
 
 void TestCalculators::windowMessages_data()

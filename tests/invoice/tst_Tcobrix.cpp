@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -76,6 +77,38 @@ private slots:
         QVERIFY(!f.box()->isChecked());
         f.window->close();
         QVERIFY(!QFile::exists(f.host.path));
+    }
+
+    void screenReaderCaptions_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("client") << "d"
+                                << "Don/ña ..........";
+        QTest::newRow("tax id") << "dni"
+                                << "C.I.F o N.I.F ...";
+        QTest::newRow("first row") << "cant1"
+                                   << "CANT.";
+        QTest::newRow("last row") << "final9"
+                                  << "IMPORTE";
+        QTest::newRow("rate") << "iva"
+                              << "IVA        %";
+        QTest::newRow("total") << "total"
+                               << "TOTAL";
+        QTest::newRow("date, colon dropped") << "fecha"
+                                             << "Fecha";
+        QTest::newRow("number") << "factura"
+                                << "FACTURA Nº";
+    }
+
+    void screenReaderCaptions()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        Fixture f;
+        QCOMPARE(f.edit(box)->accessibleDescription(), caption);
+        for (const QLabel *label : f.window->findChildren<QLabel *>())
+            QVERIFY(label->accessibleName().isEmpty());
     }
 
     void calculate()

@@ -66,7 +66,9 @@ private slots:
         FakeToolHost host;
         Thoralog window(host, QStringLiteral("/nonexistent/dts.cort"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Horalog 1.2"));
-        QCOMPARE(window.size(), QSize(369, 185));
+        QCOMPARE(window.width(), 369);
+        QVERIFY(window.height() >= 185);
+        QCOMPARE(window.minimumSize(), window.maximumSize());
         auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
         QCOMPARE(timer->interval(), 1000);
         QVERIFY(!timer->isActive());
@@ -87,6 +89,15 @@ private slots:
         QVERIFY(!f.button("b1")->isEnabled());
         QVERIFY(f.button("b2")->isEnabled());
         QVERIFY(f.get<QLabel>("Label7")->isVisible());
+        // The notice is read whole, at whatever width the desktop's font gives it.
+        const QLabel *notice = f.get<QLabel>("Label7");
+        const QRect shown = notice->geometry();
+        QVERIFY(f.window.rect().contains(shown));
+        const QSize needed = notice->wordWrap()
+                                 ? QSize(shown.width(), notice->heightForWidth(shown.width()))
+                                 : notice->sizeHint();
+        QVERIFY2(needed.width() <= shown.width() && needed.height() <= shown.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
         f.waitForTicks();
         QVERIFY(f.button("SpeedButton2")->isEnabled());
         f.button("b2")->click();
