@@ -48,13 +48,17 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// The new file keeps the old one's permissions; a new file gets the umask's.
+// The new file keeps the permissions of a plain file of ours it replaces, never a set-id or
+// sticky bit; in every other case (a link, another user's file, nothing) it keeps what it was
+// created with, 0666 less the umask. So nobody can plant a mode on what we save.
 bool keepMode(int fd, const QByteArray &target)
 {
     struct stat old = {};
-    if (::stat(target.constData(), &old) != 0)
+    if (::lstat(target.constData(), &old) != 0)
         return errno == ENOENT;
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (!S_ISREG(old.st_mode) || old.st_uid != ::geteuid())
+        return true;
+    return ::fchmod(fd, old.st_mode & 0777) == 0;
 }
 
 void syncFolder(const QByteArray &folder)

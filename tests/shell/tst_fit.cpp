@@ -7,12 +7,21 @@
 #include "ToolWindowRows.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,8 +29,10 @@
 
 #include <memory>
 
-// Every window at the desktop's default font: no text of a label, button, tab or list entry is
-// cut off or hidden behind scroll arrows. Screenshots go to KVX_SCREENSHOTS when it is set.
+// Every window at the desktop's default font, in the work area of a small screen: no text of a
+// label, button, tab, list entry or column is cut off, hidden behind scroll arrows or outside the
+// group it belongs to, and no window reaches past the work area. Screenshots go to KVX_SCREENSHOTS
+// when it is set.
 class TestFit : public QObject
 {
     Q_OBJECT
@@ -32,27 +43,79 @@ private:
         return widget->isVisibleTo(&window) && !widget->size().isEmpty();
     }
 
+    // What a control shows of its caption: "&&" is one ampersand, a single one marks a mnemonic.
+    static QString shownText(const QString &text)
+    {
+        QString shown;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && ++i == text.size())
+                break;
+            shown += text[i];
+        }
+        return shown;
+    }
+
+    // The room a button leaves its caption, inside its bevel and beside its check mark.
+    static int captionRoom(const QAbstractButton &button)
+    {
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        option.text = button.text();
+        QStyle::SubElement element = QStyle::SE_PushButtonContents;
+        if (qobject_cast<const QCheckBox *>(&button))
+            element = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<const QRadioButton *>(&button))
+            element = QStyle::SE_RadioButtonContents;
+        else if (!qobject_cast<const QPushButton *>(&button))
+            return button.width();
+        return button.style()->subElementRect(element, &option, &button).width();
+    }
+
+    // Children of a scroll area's viewport may lie outside it: the area scrolls to them.
+    static bool scrolls(const QWidget &widget)
+    {
+        const QWidget *parent = widget.parentWidget();
+        return parent && parent->parentWidget() &&
+               qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+    }
+
     static QStringList cutTexts(QWidget &window)
     {
         QStringList cut;
         const auto note = [&cut](const QWidget *widget, const QString &text) {
             cut << QStringLiteral("%1 \"%2\"").arg(widget->objectName(), text.left(40));
         };
+        // A whole window the user can reach: inside the work area the desktop leaves.
+        const QRect workArea = window.screen()->availableGeometry();
+        if (!workArea.contains(window.frameGeometry()))
+            note(&window, window.windowTitle());
         for (const QLabel *label : window.findChildren<QLabel *>()) {
-            if (!shown(label, window) || label->text().isEmpty() || label->wordWrap() ||
-                !label->pixmap().isNull())
+            if (!shown(label, window) || label->text().isEmpty() || !label->pixmap().isNull())
                 continue;
             const QSize needed = label->sizeHint();
-            if (needed.width() > label->width() || needed.height() > label->height())
+            const bool fits =
+                label->wordWrap()
+                    ? label->heightForWidth(label->width()) <= label->height()
+                    : needed.width() <= label->width() && needed.height() <= label->height();
+            if (!fits)
                 note(label, label->text());
         }
         for (const QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
             if (!shown(button, window) || button->text().isEmpty() ||
                 button->objectName().startsWith(QLatin1String("qt_")))
                 continue;
-            const int needed = button->fontMetrics().horizontalAdvance(button->text());
-            if (needed > button->width())
+            const int needed = button->fontMetrics().horizontalAdvance(shownText(button->text()));
+            if (needed > captionRoom(*button) || button->fontMetrics().height() > button->height())
                 note(button, button->text());
+        }
+        // A control that sticks out of the group or panel it sits in is cut at its edge.
+        for (const QWidget *widget : window.findChildren<QWidget *>()) {
+            if (!shown(widget, window) || !widget->parentWidget() || widget->isWindow() ||
+                widget->objectName().startsWith(QLatin1String("qt_")) || scrolls(*widget))
+                continue;
+            if (!widget->parentWidget()->rect().contains(widget->geometry()))
+                note(widget,
+                     QStringLiteral("fuera de %1").arg(widget->parentWidget()->objectName()));
         }
         for (const QTabBar *bar : window.findChildren<QTabBar *>()) {
             if (!shown(bar, window))
@@ -80,6 +143,16 @@ private:
             // A line wider than the box hides its end behind the scroll bar.
             if (shown(edit, window) && edit->horizontalScrollBar()->maximum() > 0)
                 note(edit, edit->toPlainText().section(QLatin1Char('\n'), 0, 0));
+        }
+        for (const QHeaderView *header : window.findChildren<QHeaderView *>()) {
+            // Columns wider than their list put the last ones out of sight.
+            const auto *view = qobject_cast<const QAbstractItemView *>(header->parentWidget());
+            if (!view || !shown(header, window) || header->orientation() != Qt::Horizontal)
+                continue;
+            if (header->length() > view->viewport()->width()) {
+                const int last = header->logicalIndex(header->count() - 1);
+                note(view, header->model()->headerData(last, Qt::Horizontal).toString());
+            }
         }
         return cut;
     }
@@ -112,8 +185,32 @@ private:
             window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
+    std::unique_ptr<QWidget> m_panel;
+
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        // A panel along the bottom edge leaves the windows the 800 pixels of a small laptop.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const int reserved = screen.height() - 800;
+        QVERIFY(reserved >= 0);
+        m_panel = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        m_panel->setGeometry(0, screen.bottom() + 1 - reserved, screen.width(), reserved);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        const QString strut =
+            QStringLiteral("0,0,0,%1,0,0,0,0,0,0,0,%2").arg(reserved).arg(screen.width() - 1);
+        QCOMPARE(QProcess::execute(QStringLiteral("xprop"),
+                                   {QStringLiteral("-id"), QString::number(m_panel->winId()),
+                                    QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
+                                    QStringLiteral("32c"), QStringLiteral("-set"),
+                                    QStringLiteral("_NET_WM_STRUT_PARTIAL"), strut}),
+                 0);
+        QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry().height(), 800);
+    }
+
+    void cleanupTestCase() { m_panel.reset(); }
 
     void toolWindows_data() { addToolWindowRows(); }
 
