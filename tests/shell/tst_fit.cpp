@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -83,14 +84,21 @@ private:
     {
         QStringList cut;
         const auto note = [&cut](const QWidget *widget, const QString &text) {
-            cut << QStringLiteral("%1 \"%2\"").arg(widget->objectName(), text.left(40));
+            const QString name = widget->objectName().isEmpty()
+                                     ? QString::fromLatin1(widget->metaObject()->className())
+                                     : widget->objectName();
+            cut << QStringLiteral("%1 \"%2\"").arg(name, text.left(40));
         };
         // A whole window the user can reach: inside the work area the desktop leaves.
         const QRect workArea = window.screen()->availableGeometry();
         if (!workArea.contains(window.frameGeometry()))
             note(&window, window.windowTitle());
         for (const QLabel *label : window.findChildren<QLabel *>()) {
-            if (!shown(label, window) || label->text().isEmpty() || !label->pixmap().isNull())
+            // A notice hidden until later shows where it was placed: it must fit there too.
+            const bool placed = shown(label, window) ||
+                                (label->testAttribute(Qt::WA_Resized) && !label->size().isEmpty() &&
+                                 label->parentWidget()->isVisibleTo(&window));
+            if (!placed || label->text().isEmpty() || !label->pixmap().isNull())
                 continue;
             const QSize needed = label->sizeHint();
             const bool fits =
@@ -157,11 +165,34 @@ private:
         return cut;
     }
 
+    // Controls that change what their window shows: a caption that takes another text, a window
+    // that grows. Each is clicked once more after the window was checked as it opened.
+    static QStringList secondLooks(const QString &tool)
+    {
+        static const QHash<QString, QStringList> clicks = {
+            {QStringLiteral("Horalog"), {QStringLiteral("b1")}},
+            {QStringLiteral("KOrHAND"), {QStringLiteral("CheckBox1")}},
+            {QStringLiteral("Pulsomat"), {QStringLiteral("Button3")}},
+        };
+        return clicks.value(tool);
+    }
+
     // Each page of every tab bar in turn: what a page shows may change the texts.
     static QStringList cutTextsOnEveryPage(QWidget &window, const QString &name)
     {
         QStringList cut = cutTexts(window);
         screenshot(window, name);
+        for (const QString &control : secondLooks(name)) {
+            auto *button = window.findChild<QAbstractButton *>(control);
+            if (!button) {
+                cut << control + QStringLiteral(" (no está)");
+                continue;
+            }
+            button->click();
+            QTest::qWait(200); // the window manager places a window that grew
+            cut << cutTexts(window);
+            screenshot(window, name + QLatin1Char('-') + control);
+        }
         for (QTabBar *bar : window.findChildren<QTabBar *>()) {
             if (!shown(bar, window))
                 continue;
