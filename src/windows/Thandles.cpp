@@ -18,8 +18,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -93,9 +96,10 @@ void Thandles::buildControls()
     Label3->setAutoFillBackground(true);
     Label3->setFixedSize(40, 20);
 
-    const auto row = [&](int line, const QString &caption, QWidget *value, int column = 0) {
-        grid->addWidget(new QLabel(caption, inspector), line, column);
-        grid->addWidget(value, line, column + 1);
+    const auto row = [&](int line, const QString &caption, QLineEdit *value, int column = 0) {
+        auto *label = new QLabel(caption, inspector);
+        grid->addWidget(label, line, column);
+        grid->addWidget(captioned(value, label), line, column + 1);
     };
     row(0, QStringLiteral("Handle"), Edit2);
     row(1, QStringLiteral("Titulo"), Edit3);
@@ -108,11 +112,13 @@ void Thandles::buildControls()
     row(4, QStringLiteral("Y pantalla"), Edit6, 2);
     row(5, QStringLiteral("X programa"), Edit7);
     row(5, QStringLiteral("Y programa"), Edit8, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Tamaño ventana:"), inspector), 6, 0);
-    grid->addWidget(Edit9, 6, 1);
+    row(6, QStringLiteral("Tamaño ventana:"), Edit9);
     grid->addWidget(Edit10, 6, 2);
     grid->addWidget(new QLabel(QStringLiteral("(ancho)"), inspector), 7, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(alto)"), inspector), 7, 2);
+    // The height has no caption of its own beside it; the one under it says what it is.
+    auto *heightCaption = new QLabel(QStringLiteral("(alto)"), inspector);
+    grid->addWidget(heightCaption, 7, 2);
+    captioned(Edit10, heightCaption);
     CheckBox1 = named(new QCheckBox(QStringLiteral("Mostrar manipulador de ventanas"), inspector),
                       QStringLiteral("CheckBox1"), false);
     CheckBox1->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
@@ -220,8 +226,22 @@ void Thandles::CheckBox1Click()
     // The heights are those of the whole window; the frame keeps its own share.
     const int frame =
         isVisible() ? frameGeometry().height() - height() : shortOuterHeight - shortClientHeight;
-    setFixedSize(clientWidth,
-                 (CheckBox1->isChecked() ? tallOuterHeight : shortOuterHeight) - frame);
+    const int outerHeight = CheckBox1->isChecked() ? tallOuterHeight : shortOuterHeight;
+    setFixedSize(clientWidth, outerHeight - frame);
+    keepInWorkArea(outerHeight);
+}
+
+void Thandles::keepInWorkArea(int outerHeight)
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    // Taller, the window grows downwards; on a short screen it would run past the bottom.
+    const QRect area = shownOn->availableGeometry();
+    const QPoint corner = frameGeometry().topLeft();
+    const int top = std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - outerHeight));
+    if (top != corner.y())
+        move(corner.x(), top);
 }
 
 void Thandles::DesactivarX1Click()

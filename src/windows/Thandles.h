@@ -49,6 +49,8 @@ private:
 
     void Timer1Timer();
     void CheckBox1Click();
+    /// Moves the window up as far as needed for its outer height to fit the work area.
+    void keepInWorkArea(int outerHeight);
     void Refrescarlista1Click();
     void Cerrarventana1Click();
     void Moverventana1Click();

@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -59,6 +61,7 @@ private slots:
     void describesWindowUnderCursor();
     void toolkitInnerWindowShowsItsProgramsTitleAndClass();
     void manipulatesListedWindow();
+    void tallWindowStaysInsideWorkArea();
 
 private:
     void choose(const char *action);
@@ -187,6 +190,24 @@ void ThandlesX11Test::manipulatesListedWindow()
     choose("Cerrarventana1");
     QTRY_COMPARE(m_target->closeRequests, 1);
     QVERIFY(list->findItems(targetTitle, Qt::MatchExactly).isEmpty());
+}
+
+void ThandlesX11Test::tallWindowStaysInsideWorkArea()
+{
+    const QRect area = m_window->screen()->availableGeometry();
+    m_window->move(600, area.bottom() - 300); // the short window fits there, the tall one not
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(m_window->frameGeometry().height() > m_window->height());
+    m_window->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+    QTRY_COMPARE(m_window->frameGeometry().height(), 530);
+    QTRY_VERIFY2(area.contains(m_window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(m_window->frameGeometry().x())
+                                .arg(m_window->frameGeometry().y())
+                                .arg(m_window->frameGeometry().width())
+                                .arg(m_window->frameGeometry().height())));
+    QCOMPARE(m_window->frameGeometry().left(), 600);
 }
 
 int main(int argc, char **argv)
