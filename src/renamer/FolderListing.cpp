@@ -10,12 +10,66 @@ namespace FolderListing {
 
 namespace {
 
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+qsizetype runEnd(QStringView text, qsizetype from)
+{
+    while (from < text.size() && isDigit(text[from]))
+        ++from;
+    return from;
+}
+
+// Digit runs compare by value (img2 before img10), the rest without regard to case; names that
+// still tie fall back to fewer leading zeros first and then to the exact text, so the order is
+// total and every run lists a folder the same way.
+int naturalCompare(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    int zeros = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            const qsizetype aEnd = runEnd(a, i);
+            const qsizetype bEnd = runEnd(b, j);
+            qsizetype aStart = i;
+            qsizetype bStart = j;
+            while (aStart + 1 < aEnd && a[aStart] == QLatin1Char('0'))
+                ++aStart;
+            while (bStart + 1 < bEnd && b[bStart] == QLatin1Char('0'))
+                ++bStart;
+            const qsizetype aDigits = aEnd - aStart;
+            const qsizetype bDigits = bEnd - bStart;
+            if (aDigits != bDigits)
+                return aDigits < bDigits ? -1 : 1;
+            if (const int order = a.sliced(aStart, aDigits).compare(b.sliced(bStart, bDigits)))
+                return order;
+            if (zeros == 0 && aStart - i != bStart - j)
+                zeros = aStart - i < bStart - j ? -1 : 1;
+            i = aEnd;
+            j = bEnd;
+            continue;
+        }
+        const QChar x = a[i].toCaseFolded();
+        const QChar y = b[j].toCaseFolded();
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    if (zeros != 0)
+        return zeros;
+    return a.compare(b);
+}
+
 void sortNames(QStringList &names)
 {
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int order = a.compare(b, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return naturalCompare(a, b) < 0; });
 }
 
 } // namespace

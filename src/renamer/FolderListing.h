@@ -10,7 +10,8 @@ class FileMask;
 // left out, as file managers do.
 namespace FolderListing {
 
-/// The names of the files of `folder` that match `mask`, sorted without regard to case.
+/// The names of the files of `folder` that match `mask` in natural order, as file managers
+/// show them: numbers by value (img2 before img10), letters without regard to case.
 QStringList files(const QString &folder, const FileMask &mask);
 
 struct Entry
@@ -20,7 +21,7 @@ struct Entry
     int depth = 0;
 };
 /// The folder tree around `folder`: every folder from the root down to it, then its
-/// subfolders one level deeper, sorted without regard to case.
+/// subfolders one level deeper, in natural order.
 QList<Entry> tree(const QString &folder);
 
 } // namespace FolderListing

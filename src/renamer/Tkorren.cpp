@@ -5,10 +5,10 @@
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/WhiteBackground.h"
+#include "renamer/BatchRenamer.h"
 #include "renamer/DriveList.h"
 #include "renamer/FileMask.h"
 #include "renamer/FolderListing.h"
-#include "renamer/FolderRenamer.h"
 #include "renamer/NewNames.h"
 
 #include <QComboBox>
@@ -33,9 +33,39 @@ QString renamingText(const QString &from, const QString &to)
     return QStringLiteral("Renombrando: %1 a: %2").arg(from, to);
 }
 
+QString outcomeText(int renamed, int kept)
+{
+    if (kept == 0)
+        return QStringLiteral("Completado");
+    return QStringLiteral("Completado: %1 %2, %3 %4")
+        .arg(renamed)
+        .arg(renamed == 1 ? QStringLiteral("renombrado") : QStringLiteral("renombrados"))
+        .arg(kept)
+        .arg(kept == 1 ? QStringLiteral("conserva su nombre")
+                       : QStringLiteral("conservan su nombre"));
+}
+
+// A message box stays readable however many files are named.
+QString nameList(const QStringList &names)
+{
+    constexpr qsizetype shown = 20;
+    QString text = names.first(std::min(names.size(), shown)).join(QStringLiteral("\r\n"));
+    if (names.size() > shown)
+        text += QStringLiteral("\r\n… y %1 más").arg(names.size() - shown);
+    return text;
+}
+
+QString strandedText(const QStringList &stranded)
+{
+    if (stranded.isEmpty())
+        return QString();
+    return QStringLiteral("\r\nSe han quedado con otro nombre:\r\n") + nameList(stranded);
+}
+
 } // namespace
 
-// Nothing of the shell is needed: the renamer neither stores settings nor shows help.
+// Nothing of the shell is needed: the renamer neither stores settings nor shows help; its
+// journal for undoing lives in the state folder.
 Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -53,6 +83,8 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
         addButton(QStringLiteral("SpeedButton3"), QStringLiteral("Filtrar por la extensión"),
                   &Tkorren::SpeedButton3Click);
     FlatEdit1 = addEdit(QStringLiteral("FlatEdit1"), m_mask);
+    // The buttons beside the two edit boxes are what a person reads as their captions.
+    FlatEdit1->setAccessibleDescription(SpeedButton3->text());
     Label1 = named(new QLabel(QStringLiteral("Ficheros: ¿?"), this), QStringLiteral("Label1"));
     QFont bold = Label1->font();
     bold.setBold(true);
@@ -64,8 +96,11 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
         addButton(QStringLiteral("SpeedButton1"), QStringLiteral("Renombrar extensiones a: "),
                   &Tkorren::SpeedButton1Click);
     edit1 = addEdit(QStringLiteral("edit1"), QStringLiteral(".kvo"));
+    edit1->setAccessibleDescription(SpeedButton1->text().trimmed().chopped(1));
     SpeedButton2 = addButton(QStringLiteral("SpeedButton2"), QStringLiteral("Crear serie"),
                              &Tkorren::SpeedButton2Click);
+    deshacer = addButton(QStringLiteral("deshacer"), QStringLiteral("Deshacer último renombrado"),
+                         &Tkorren::deshacerClick);
     lleva = named(new QProgressBar(this), QStringLiteral("lleva"));
     lleva->setRange(0, 1);
     lleva->setValue(0);
@@ -75,6 +110,8 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
     connect(DriveComboBox1, &QComboBox::activated, this, ErrorGuard::guarded([this](int index) {
                 openFolder(DriveComboBox1->itemData(index).toString());
             }));
+    connect(FlatEdit1, &QLineEdit::returnPressed, this,
+            ErrorGuard::guarded([this] { SpeedButton3Click(); }));
     connect(DirectoryListBox1, &QListWidget::itemActivated, this,
             ErrorGuard::guarded([this](QListWidgetItem *item) {
                 openFolder(item->data(Qt::UserRole).toString());
@@ -88,6 +125,7 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
     actionRow->addWidget(edit1);
     actionRow->addStretch();
     actionRow->addWidget(SpeedButton2);
+    actionRow->addWidget(deshacer);
     auto *layout = new QGridLayout(this);
     layout->addWidget(DriveComboBox1, 0, 0);
     layout->addLayout(maskRow, 0, 1);
@@ -215,23 +253,58 @@ void Tkorren::renameListed(const std::function<QString(qsizetype, const QString 
     // An empty list leaves the bar empty and still instead of Qt's busy animation.
     lleva->setRange(0, std::max(count, 1));
     lleva->setValue(0);
-    const FolderRenamer renamer(m_folder);
-    QElapsedTimer sincePaint;
-    sincePaint.start();
+    QList<BatchRenamer::Rename> renames;
     for (int i = 0; i < count; ++i) {
         const QString from = FileListBox1->item(i)->text();
-        const QString to = newName(i, from);
-        // A refused rename (the name exists, is no plain name, the file system says no) is
-        // skipped; the status still tells it and the refreshed list shows the truth.
-        renamer.rename(from, to);
-        estado->showMessage(renamingText(from, to));
-        lleva->setValue(i + 1);
+        renames.append({from, newName(i, from)});
+    }
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    // A file whose new name is taken keeps its own; the status still tells it and the
+    // refreshed list shows the truth.
+    const BatchRenamer::Result result = BatchRenamer().run(m_folder, renames, [&](qsizetype i) {
+        estado->showMessage(renamingText(renames.at(i).from, renames.at(i).to));
+        lleva->setValue(int(i) + 1);
         if (sincePaint.elapsed() >= 50) {
             estado->repaint();
             lleva->repaint();
             sincePaint.restart();
         }
-    }
-    estado->showMessage(QStringLiteral("Completado"));
+    });
+    estado->showMessage(outcomeText(result.renamed, result.kept));
     refresh();
+    if (result.failed())
+        Prompter::instance().message(
+            QStringLiteral("No se ha podido renombrar %1 a %2 (%3): ningún fichero ha cambiado "
+                           "de nombre.")
+                .arg(result.failedFrom, result.failedTo, qt_error_string(result.error)) +
+            strandedText(result.stranded));
+}
+
+void Tkorren::deshacerClick()
+{
+    Prompter &prompter = Prompter::instance();
+    const std::optional<RenameJournal::Operation> last = RenameJournal().read();
+    if (!last) {
+        prompter.message(QStringLiteral("No hay ningún renombrado que deshacer"));
+        return;
+    }
+    if (!prompter.askYesNo(QStringLiteral("Se van a devolver sus nombres a los %1 ficheros del "
+                                          "último renombrado en %2, ¿ESTAS SEGURO?")
+                               .arg(last->entries.size())
+                               .arg(last->folder))) {
+        prompter.message(QStringLiteral("Deshacer CANCELADO"));
+        return;
+    }
+    const BatchRenamer::UndoResult result = BatchRenamer().undo();
+    estado->showMessage(QStringLiteral("Deshecho"));
+    refresh();
+    QString text = result.restored == 1
+                       ? QStringLiteral("Deshecho: 1 fichero ha recuperado su nombre.")
+                       : QStringLiteral("Deshecho: %1 ficheros han recuperado su nombre.")
+                             .arg(result.restored);
+    if (!result.leftAlone.isEmpty())
+        text += QStringLiteral("\r\nHan cambiado desde entonces y no se han tocado:\r\n") +
+                nameList(result.leftAlone);
+    prompter.message(text + strandedText(result.stranded));
 }

@@ -15,7 +15,7 @@ class QStatusBar;
 class ToolHost;
 
 // KorREN: gives every listed file of a folder a new extension, or renames them into a
-// numbered series. Nothing is stored and there is no undo.
+// numbered series. The last operation can be undone, also after a restart.
 class Tkorren : public QWidget
 {
     Q_OBJECT
@@ -33,6 +33,7 @@ private:
     void SpeedButton3Click();
     void SpeedButton1Click();
     void SpeedButton2Click();
+    void deshacerClick();
 
     QPushButton *addButton(const QString &name, const QString &caption, void (Tkorren::*handler)());
     QLineEdit *addEdit(const QString &name, const QString &text);
@@ -40,7 +41,7 @@ private:
     void fillFolders();
     void fillFiles();
     void refresh();
-    /// Renames every listed file, in list order, to newName(position, name).
+    /// Renames every listed file to newName(position, name), as one operation.
     void renameListed(const std::function<QString(qsizetype, const QString &)> &newName);
 
     QString m_folder;
@@ -55,6 +56,7 @@ private:
     QPushButton *SpeedButton1 = nullptr;
     QLineEdit *edit1 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
+    QPushButton *deshacer = nullptr;
     QProgressBar *lleva = nullptr;
     QStatusBar *estado = nullptr;
 };

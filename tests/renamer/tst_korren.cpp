@@ -31,6 +31,8 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
+        m_state = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
         m_prompter = std::make_unique<ScriptedPrompter>();
         m_previous = QDir::currentPath();
     }
@@ -41,6 +43,7 @@ private slots:
         m_prompter.reset();
         QDir::setCurrent(m_previous);
         m_dir.reset();
+        m_state.reset();
     }
 
     void listsEveryFileSortedWithItsCount()
@@ -155,9 +158,20 @@ private slots:
         QCOMPARE(onDisk(), (QStringList{"a.kvo", "a.txt"}));
         QCOMPARE(content("a.kvo"), QByteArray("a.kvo"));
         QCOMPARE(content("a.txt"), QByteArray("a.txt"));
-        QCOMPARE(status(), QStringLiteral("Completado"));
+        QCOMPARE(status(), QStringLiteral("Completado: 0 renombrados, 2 conservan su nombre"));
     }
 
+    void countsWhatWasRenamedAndWhatKeptItsName()
+    {
+        files({"a.kvo", "a.txt", "b.txt"});
+        open();
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton1");
+        QCOMPARE(onDisk(), (QStringList{"a.kvo", "a.txt", "b.kvo"}));
+        QCOMPARE(status(), QStringLiteral("Completado: 1 renombrado, 2 conservan su nombre"));
+    }
+
+    // The series frees the names it reuses: every file lands.
     void seriesNameTakenLaterInTheList()
     {
         files({"a.jpg", "b.jpg", "foto000.jpg"});
@@ -165,10 +179,89 @@ private slots:
         m_prompter->inputAnswers.enqueue(QStringLiteral("foto"));
         m_prompter->yesNoAnswers.enqueue(true);
         click("SpeedButton2");
-        QCOMPARE(onDisk(), (QStringList{"a.jpg", "foto001.jpg", "foto002.jpg"}));
-        QCOMPARE(content("a.jpg"), QByteArray("a.jpg"));
+        QCOMPARE(onDisk(), (QStringList{"foto000.jpg", "foto001.jpg", "foto002.jpg"}));
+        QCOMPARE(content("foto000.jpg"), QByteArray("a.jpg"));
         QCOMPARE(content("foto001.jpg"), QByteArray("b.jpg"));
         QCOMPARE(content("foto002.jpg"), QByteArray("foto000.jpg"));
+        QCOMPARE(status(), QStringLiteral("Completado"));
+    }
+
+    void seriesFollowsNumbersByValue()
+    {
+        QStringList names;
+        for (int i = 1; i <= 12; ++i)
+            names << QStringLiteral("img%1.jpg").arg(i);
+        files(names);
+        open();
+        QCOMPARE(listed(), names);
+        m_prompter->inputAnswers.enqueue(QStringLiteral("foto"));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton2");
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(content(QStringLiteral("foto%1.jpg").arg(i, 3, 10, QLatin1Char('0'))),
+                     names.at(i).toUtf8());
+    }
+
+    void returnAppliesTheMask()
+    {
+        files({"a.txt", "b.jpg"});
+        open();
+        QLineEdit *mask = edit("FlatEdit1");
+        mask->setText("*.jpg");
+        QTest::keyClick(mask, Qt::Key_Return);
+        QCOMPARE(listed(), QStringList{"b.jpg"});
+    }
+
+    void undoAfterRestart()
+    {
+        files({"x.jpeg", "y.jpg", "z"});
+        open();
+        m_prompter->inputAnswers.enqueue(QStringLiteral("foto"));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton2");
+        QCOMPARE(onDisk(), (QStringList{"foto000.jpe", "foto001.jpg", "foto002"}));
+        m_window.reset();
+        open();
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("deshacer");
+        QCOMPARE(m_prompter->questions.last(),
+                 QStringLiteral("Se van a devolver sus nombres a los 3 ficheros del último "
+                                "renombrado en %1, ¿ESTAS SEGURO?")
+                     .arg(QDir(m_dir->path()).absolutePath()));
+        QCOMPARE(onDisk(), (QStringList{"x.jpeg", "y.jpg", "z"}));
+        QCOMPARE(listed(), onDisk());
+        QCOMPARE(m_prompter->messages.last(),
+                 QStringLiteral("Deshecho: 3 ficheros han recuperado su nombre."));
+        click("deshacer");
+        QCOMPARE(m_prompter->messages.last(),
+                 QStringLiteral("No hay ningún renombrado que deshacer"));
+    }
+
+    void undoReportsChangedFiles()
+    {
+        files({"a.txt", "b.txt"});
+        open();
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton1");
+        QVERIFY(QFile::remove(m_dir->filePath("b.kvo")));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("deshacer");
+        QCOMPARE(onDisk(), QStringList{"a.txt"});
+        QCOMPARE(m_prompter->messages.last(),
+                 QStringLiteral("Deshecho: 1 fichero ha recuperado su nombre.\r\nHan cambiado "
+                                "desde entonces y no se han tocado:\r\nb.kvo (antes b.txt)"));
+    }
+
+    void undoCancelled()
+    {
+        files({"a.txt"});
+        open();
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton1");
+        m_prompter->yesNoAnswers.enqueue(false);
+        click("deshacer");
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Deshacer CANCELADO"));
+        QCOMPARE(onDisk(), QStringList{"a.kvo"});
     }
 
     void namesLeavingTheFolderAreRefused()
@@ -184,7 +277,7 @@ private slots:
         click("SpeedButton2");
         QCOMPARE(QDir(m_dir->filePath("dentro")).entryList(QDir::Files), QStringList{"a.txt"});
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
-        QCOMPARE(status(), QStringLiteral("Completado"));
+        QCOMPARE(status(), QStringLiteral("Completado: 0 renombrados, 1 conserva su nombre"));
     }
 
     void emptyFolderStillAsks()
@@ -277,6 +370,7 @@ private:
     FakeToolHost m_host;
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_state;
     QString m_previous;
     std::unique_ptr<Tkorren> m_window;
 };

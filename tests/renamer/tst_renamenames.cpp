@@ -1,7 +1,11 @@
+#include "renamer/BatchRenamer.h"
 #include "renamer/FileMask.h"
+#include "renamer/FolderListing.h"
 #include "renamer/FolderRenamer.h"
 #include "renamer/NewNames.h"
+#include "renamer/RenameJournal.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +23,33 @@ QByteArray content(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// Every file of `dir`, hidden ones too, with what it holds: "name=content".
+QStringList holdings(const QTemporaryDir &dir)
+{
+    QStringList found;
+    for (const QString &name :
+         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        found << name + '=' + QString::fromUtf8(content(dir.filePath(name)));
+    return found;
+}
+
+// Files that hold their own name, so that every rename can be followed.
+bool makeNamed(const QTemporaryDir &dir, const QStringList &names)
+{
+    for (const QString &name : names)
+        if (!make(dir.filePath(name), name.toUtf8()))
+            return false;
+    return true;
+}
+
+QList<BatchRenamer::Rename> series(const QStringList &names, const QString &common)
+{
+    QList<BatchRenamer::Rename> renames;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        renames.append({names.at(i), NewNames::inSeries(common, i, names.at(i))});
+    return renames;
 }
 
 } // namespace
@@ -141,6 +172,184 @@ private slots:
         QVERIFY(renamer.rename("a.txt", "b.txt"));
         QCOMPARE(content(dir.filePath("b.txt")), QByteArray("a"));
         QVERIFY(!QFile::exists(dir.filePath("a.txt")));
+    }
+
+    void naturalOrder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeNamed(dir, {"img10.jpg", "img2.jpg", "IMG1.jpg", "img01.jpg", "b10c", "b9c",
+                                "b9C", "x007", "x7a"}));
+        QCOMPARE(FolderListing::files(dir.path(), FileMask("*.*")),
+                 (QStringList{"b9C", "b9c", "b10c", "IMG1.jpg", "img01.jpg", "img2.jpg",
+                              "img10.jpg", "x007", "x7a"}));
+    }
+
+    // The new series takes names that the old one frees: every file goes through a temporary
+    // name first.
+    void seriesReusesItsOwnNames()
+    {
+        QTemporaryDir dir;
+        QStringList names{"0.jpg"};
+        for (int i = 0; i < 10; ++i)
+            names << QStringLiteral("foto%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        QVERIFY(makeNamed(dir, names));
+        const RenameJournal journal(dir.filePath("journal/korren.deshacer"));
+        qsizetype journalled = -1;
+        const BatchRenamer::Result result =
+            BatchRenamer(journal).run(dir.path(), series(names, "foto"), [&](qsizetype i) {
+                if (i == 0)
+                    journalled = journal.read()->entries.size();
+            });
+        QVERIFY(!result.failed());
+        QCOMPARE(result.renamed, 11);
+        QCOMPARE(result.kept, 0);
+        QCOMPARE(journalled, 11); // on the disk before the first file took its new name
+        QStringList expected{"foto000.jpg=0.jpg"};
+        for (int i = 1; i <= 10; ++i)
+            expected << QStringLiteral("foto%1.jpg=foto%2.jpg")
+                            .arg(i, 3, 10, QLatin1Char('0'))
+                            .arg(i - 1, 3, 10, QLatin1Char('0'));
+        QCOMPARE(holdings(dir), expected);
+    }
+
+    void failureMidwayPutsEveryFileBack()
+    {
+        QTemporaryDir dir;
+        const QStringList names{"a.txt", "b.txt", "c.txt", "d.txt"};
+        QVERIFY(makeNamed(dir, names));
+        const RenameJournal journal(dir.filePath("journal/korren.deshacer"));
+        const QList<BatchRenamer::Rename> renames = series(names, "n");
+        const BatchRenamer::Result result =
+            BatchRenamer(journal).run(dir.path(), renames, [&](qsizetype i) {
+                if (i == 0) // another program takes a name the series still needs
+                    QVERIFY(make(dir.filePath(renames.at(2).to), "ajeno"));
+            });
+        QVERIFY(result.failed());
+        QCOMPARE(result.failedFrom, QStringLiteral("c.txt"));
+        QCOMPARE(result.error, EEXIST);
+        QCOMPARE(result.renamed, 0);
+        QVERIFY(result.stranded.isEmpty());
+        QCOMPARE(holdings(dir), (QStringList{"a.txt=a.txt", "b.txt=b.txt", "c.txt=c.txt",
+                                             "d.txt=d.txt", "n002.txt=ajeno"}));
+        QVERIFY(!journal.read()); // nothing left to undo
+    }
+
+    // A file whose new name is taken stays, and so does the one that wanted its name.
+    void takenNamesKeepTheirFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeNamed(dir, {"x", "y", "z", "p", "q"}));
+        const BatchRenamer::Result result = BatchRenamer(RenameJournal(dir.filePath("j")))
+                                                .run(dir.path(), {{"x", "y"},
+                                                                  {"y", "z"},
+                                                                  {"p", "r"},
+                                                                  {"q", "r"},
+                                                                  {"q", "q"},
+                                                                  {"p", "../fuera"}});
+        QCOMPARE(result.renamed, 1);
+        QCOMPARE(result.kept, 5);
+        QCOMPARE(holdings(dir), (QStringList{"j=" + QString::fromUtf8(content(dir.filePath("j"))),
+                                             "q=q", "r=p", "x=x", "y=y", "z=z"}));
+    }
+
+    void undoAfterRestart()
+    {
+        QTemporaryDir dir;
+        const QStringList names{"img1.jpg", "img2.jpg", "foto000.jpg"};
+        QVERIFY(makeNamed(dir, names));
+        const QString journalPath = dir.filePath("state/korren.deshacer");
+        QCOMPARE(
+            BatchRenamer(RenameJournal(journalPath)).run(dir.path(), series(names, "foto")).renamed,
+            3);
+        // A new renamer, as after a restart, finds the journal on the disk.
+        const BatchRenamer::UndoResult undone = BatchRenamer(RenameJournal(journalPath)).undo();
+        QCOMPARE(undone.restored, 3);
+        QVERIFY(undone.leftAlone.isEmpty());
+        QCOMPARE(holdings(dir), (QStringList{"foto000.jpg=foto000.jpg", "img1.jpg=img1.jpg",
+                                             "img2.jpg=img2.jpg"}));
+        QVERIFY(BatchRenamer(RenameJournal(journalPath)).undo().nothingToUndo);
+    }
+
+    void undoLeavesChangedFilesAlone()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeNamed(dir, {"a", "b", "c", "d"}));
+        const RenameJournal journal(dir.filePath("state/korren.deshacer"));
+        QCOMPARE(BatchRenamer(journal)
+                     .run(dir.path(), {{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}})
+                     .renamed,
+                 4);
+        QVERIFY(QFile::rename(dir.filePath("B"), dir.filePath("B2"))); // renamed again
+        QVERIFY(QFile::remove(dir.filePath("C")));                     // deleted
+        QVERIFY(make(dir.filePath("d"), "nuevo"));                     // a new file, old name
+        const BatchRenamer::UndoResult undone = BatchRenamer(journal).undo();
+        QCOMPARE(undone.restored, 1);
+        QCOMPARE(undone.leftAlone, (QStringList{"B (antes b)", "C (antes c)", "D (antes d)"}));
+        QCOMPARE(holdings(dir), (QStringList{"B2=b", "D=d", "a=a", "d=nuevo"}));
+        QVERIFY(journal.read()); // kept, so that what was left can be undone once it is free
+    }
+
+    // A power cut can leave each file under its old, its temporary or its new name.
+    void undoAfterAnInterruptedOperation()
+    {
+        QTemporaryDir dir;
+        const QStringList names{"0.txt", "n000.txt", "n001.txt"};
+        QVERIFY(makeNamed(dir, names));
+        const RenameJournal journal(dir.filePath("state/korren.deshacer"));
+        QCOMPARE(BatchRenamer(journal).run(dir.path(), series(names, "n")).renamed, 3);
+        const QList<RenameJournal::Entry> entries = journal.read()->entries;
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(
+            QFile::rename(dir.filePath(entries.at(0).to), dir.filePath(entries.at(0).temporary)));
+        QVERIFY(
+            QFile::rename(dir.filePath(entries.at(1).to), dir.filePath(entries.at(1).temporary)));
+        QVERIFY(
+            QFile::rename(dir.filePath(entries.at(1).temporary), dir.filePath(entries.at(1).from)));
+        const BatchRenamer::UndoResult undone = BatchRenamer(journal).undo();
+        QCOMPARE(undone.restored, 3);
+        QCOMPARE(holdings(dir),
+                 (QStringList{"0.txt=0.txt", "n000.txt=n000.txt", "n001.txt=n001.txt"}));
+    }
+
+    void journalFormat_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("whole") << QByteArray("korren-deshacer 1\n%2Fcarpeta\n1 2 3 a b c\n")
+                               << true;
+        QTest::newRow("no entries") << QByteArray("korren-deshacer 1\n%2Fcarpeta\n") << true;
+        QTest::newRow("other header") << QByteArray("korren 2\n%2Fc\n1 2 3 a b c\n") << false;
+        QTest::newRow("cut short") << QByteArray("korren-deshacer 1\n%2Fc\n1 2 3 a b") << false;
+        QTest::newRow("field missing")
+            << QByteArray("korren-deshacer 1\n%2Fc\n1 2 3 a b\n") << false;
+        QTest::newRow("inode no number")
+            << QByteArray("korren-deshacer 1\n%2Fc\n1 x 3 a b c\n") << false;
+        QTest::newRow("empty name") << QByteArray("korren-deshacer 1\n%2Fc\n1 2 3 a  c\n") << false;
+        QTest::newRow("no folder") << QByteArray("korren-deshacer 1\n\n") << false;
+    }
+
+    void journalFormat()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(RenameJournal::parse(bytes).has_value(), valid);
+    }
+
+    void journalKeepsEveryName()
+    {
+        const RenameJournal::Operation operation{
+            "/tmp/una carpeta",
+            {{"a b\nc", ".t 1", "100%.txt", {7, 9, 11}}, {"ñ", ".t2", "x", {1, 2, 3}}}};
+        const std::optional<RenameJournal::Operation> back =
+            RenameJournal::parse(RenameJournal::format(operation));
+        QVERIFY(back);
+        QCOMPARE(back->folder, operation.folder);
+        QCOMPARE(back->entries.size(), 2);
+        QCOMPARE(back->entries.at(0).from, QStringLiteral("a b\nc"));
+        QCOMPARE(back->entries.at(0).temporary, QStringLiteral(".t 1"));
+        QCOMPARE(back->entries.at(0).to, QStringLiteral("100%.txt"));
+        QVERIFY(back->entries.at(0).file == (FileIdentity{7, 9, 11}));
+        QCOMPARE(back->entries.at(1).from, QStringLiteral("ñ"));
     }
 
     void renameStaysInTheFolder_data()

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "renamer/RenameJournal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Renames many files of one folder as one operation: every file first goes to a temporary
+// name of its own in the same folder and only then to its new name, so a series may reuse the
+// names it frees. A rename refused midway puts every file back under its old name. Names
+// taken by files that stay are never replaced: a file whose new name is taken keeps its own.
+// The journal, on the disk before the first rename, lets the last operation be undone.
+class BatchRenamer
+{
+public:
+    struct Rename
+    {
+        QString from;
+        QString to;
+    };
+
+    struct Result
+    {
+        int renamed = 0;
+        int kept = 0;
+        // When set, a rename failed midway and the files were put back.
+        QString failedFrom;
+        QString failedTo;
+        int error = 0;
+        // Files that could not be put back: "temporary name (old name)".
+        QStringList stranded;
+
+        bool failed() const { return !failedFrom.isEmpty(); }
+    };
+
+    struct UndoResult
+    {
+        bool nothingToUndo = false;
+        QString folder;
+        int restored = 0;
+        // Files changed since the operation, left as they are: "new name (old name)".
+        QStringList leftAlone;
+        QStringList stranded;
+    };
+
+    explicit BatchRenamer(RenameJournal journal = RenameJournal());
+
+    /// Renames the files of `folder`; `step(i)` follows each entry of `renames`, in order,
+    /// once it is done or kept. Throws InOutError when the journal cannot be written: then
+    /// nothing is renamed.
+    Result run(const QString &folder, const QList<Rename> &renames,
+               const std::function<void(qsizetype)> &step = {});
+    /// Puts back the names of the last operation recorded. Throws InOutError for a journal
+    /// that cannot be read.
+    UndoResult undo();
+
+private:
+    struct Move
+    {
+        QString at;        // where the file is now
+        QString temporary; // where it waits between the phases
+        QString to;
+    };
+    /// Which of `renames` can move: the new name is a plain name, differs from the old one, is
+    /// claimed by no earlier entry and is taken by no file that stays where it is.
+    static QList<bool> movable(const FolderRenamer &folder, const QList<Rename> &renames);
+    /// Brings the files of `operation` back to their old names, as far as they are still the
+    /// files recorded and their old names are free.
+    static UndoResult restore(const RenameJournal::Operation &operation);
+
+    RenameJournal m_journal;
+};
