@@ -51,6 +51,13 @@ ShutdownLogFile::Moment ShutdownLogFile::last() const
     return {file.readString(Section, TimeKey, Missing), file.readString(Section, DateKey, Missing)};
 }
 
+QDateTime ShutdownLogFile::lastWritten() const
+{
+    // Each record replaces the file, so its time is the record's, whatever the texts' format.
+    const QFileInfo info(m_path);
+    return info.isFile() ? info.lastModified() : QDateTime();
+}
+
 void ShutdownLogFile::remove()
 {
     if (::unlink(QFile::encodeName(m_path).constData()) != 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The shutdown log "dts.cort": the last recorded moment, as INI section "crt" with the keys
@@ -26,6 +27,9 @@ public:
     };
     /// The recorded moment; "---" for each part the file, section or key lacks.
     Moment last() const;
+
+    /// When the last moment was recorded (the file's modification time); invalid without a file.
+    QDateTime lastWritten() const;
 
     /// Deletes the file. Throws InOutError.
     void remove();

@@ -1,28 +1,37 @@
 #include "shutdownlog/Thoralog.h"
 
+#include "common/AtomicFile.h"
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
 #include "common/KorError.h"
 #include "common/LocaleText.h"
+#include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
 #include "common/WhiteBackground.h"
+#include "shutdownlog/BootTime.h"
+#include "shutdownlog/CutReport.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include <cerrno>
+
 Thoralog::Thoralog(ToolHost &host, QWidget *owner)
-    : Thoralog(host, ShutdownLogFile::defaultPath(), owner)
+    : Thoralog(host, ShutdownLogFile::defaultPath(), {}, owner)
 {}
 
-Thoralog::Thoralog(ToolHost &host, const QString &logPath, QWidget *owner)
+Thoralog::Thoralog(ToolHost &host, const QString &logPath, BootClock bootTime, QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint),
-      m_host(host), m_log(logPath)
+      m_host(host), m_log(logPath),
+      m_history(QFileInfo(logPath).absolutePath() + QStringLiteral("/cortes.hist")),
+      m_bootTime(bootTime ? std::move(bootTime) : [] { return BootTime::read(); })
 {
     setObjectName(QStringLiteral("Thoralog"));
     setWindowTitle(QStringLiteral("Horalog 1.2"));
@@ -43,6 +52,8 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, QWidget *owner)
     SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("?"), {184, 66, 24, 24},
                              &Thoralog::SpeedButton1Click);
     SpeedButton1->setToolTip(QStringLiteral("ayuda"));
+    exportar = addButton(QStringLiteral("exportar"), QStringLiteral("Exportar CSV"),
+                         {212, 66, 151, 24}, &Thoralog::exportarClick);
     SpeedButton3 =
         addButton(QStringLiteral("SpeedButton3"), QStringLiteral("Averiguar última desconexión"),
                   {6, 94, 186, 24}, &Thoralog::SpeedButton3Click);
@@ -50,10 +61,18 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, QWidget *owner)
         addButton(QStringLiteral("SpeedButton2"), QStringLiteral("Borrar datos almacenados"),
                   {194, 94, 169, 24}, &Thoralog::SpeedButton2Click);
 
+    Label8 = addLabel(QStringLiteral("Label8"), QString(), {8, 122, 355, 16});
+    Label8->setWordWrap(true);
+    // Room for the longest summary, so that no text moves the controls below it.
+    Label8->setText(CutReport::summary(
+        ShutdownCut{QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QDateTime(), true}));
+    Label8->setFixedHeight(Label8->heightForWidth(Label8->width()));
+    Label8->clear();
+
     Label7 =
         addLabel(QStringLiteral("Label7"),
                  QStringLiteral("Puedes cerrar Horalog, pero NO Korvanix, sino no funcionará."),
-                 {8, 122, 355, 16});
+                 {8, Label8->geometry().bottom() + 3, 355, 16});
     QFont bold = Label7->font();
     bold.setBold(true);
     Label7->setFont(bold);
@@ -117,6 +136,12 @@ void Thoralog::showEvent(QShowEvent *event)
 void Thoralog::FormShow()
 {
     SpeedButton2->setEnabled(m_log.exists());
+    showLastCut();
+}
+
+void Thoralog::showLastCut()
+{
+    Label8->setText(CutReport::summary(ShutdownHistory::lastCut(m_history.path())));
 }
 
 void Thoralog::Timer1Timer()
@@ -140,6 +165,17 @@ void Thoralog::b1Click()
     b1->setEnabled(false);
     b2->setEnabled(true);
     Label7->show();
+    addPreviousCut();
+}
+
+void Thoralog::addPreviousCut()
+{
+    const QDateTime lastRecord = m_log.lastWritten();
+    const std::optional<QDateTime> boot = m_bootTime();
+    if (!lastRecord.isValid() || !boot)
+        return;
+    if (m_history.add(lastRecord, *boot))
+        showLastCut();
 }
 
 void Thoralog::b2Click()
@@ -171,6 +207,16 @@ void Thoralog::SpeedButton3Click()
 {
     const ShutdownLogFile::Moment moment = m_log.last();
     Label6->setText(QStringLiteral("A las ") + moment.time + QStringLiteral(" El ") + moment.date);
+}
+
+void Thoralog::exportarClick()
+{
+    const QString path = Prompter::instance().saveFileName(
+        QStringLiteral("Exportar CSV"), QString(), QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!AtomicFile::replace(path, CutReport::csv(m_history.all())))
+        throw InOutError(errno);
 }
 
 void Thoralog::SpeedButton2Click()

@@ -2,7 +2,13 @@
 
 #include "shutdownlog/ShutdownLogFile.h"
 
+#include "common/ShutdownHistory.h"
+
+#include <QDateTime>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -18,8 +24,12 @@ class Thoralog : public QWidget
 
 public:
     explicit Thoralog(ToolHost &host, QWidget *owner = nullptr);
-    /// Records into `logPath` in place of the suite's own log.
-    Thoralog(ToolHost &host, const QString &logPath, QWidget *owner = nullptr);
+    using BootClock = std::function<std::optional<QDateTime>()>;
+
+    /// Records into `logPath` in place of the suite's own log, with the history of cuts beside
+    /// it; `bootTime` tells when the running system started (by default the kernel's figure).
+    Thoralog(ToolHost &host, const QString &logPath, BootClock bootTime = {},
+             QWidget *owner = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,9 +47,15 @@ private:
     void SpeedButton1Click();
     void SpeedButton3Click();
     void SpeedButton2Click();
+    void exportarClick();
+    /// Adds the cut that ended the previous session, before the first tick overwrites it.
+    void addPreviousCut();
+    void showLastCut();
 
     ToolHost &m_host;
     ShutdownLogFile m_log;
+    ShutdownHistory m_history;
+    BootClock m_bootTime;
 
     QLabel *Label1 = nullptr;
     QLabel *Label3 = nullptr;
@@ -49,6 +65,8 @@ private:
     QPushButton *SpeedButton1 = nullptr;
     QPushButton *SpeedButton3 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
+    QPushButton *exportar = nullptr;
+    QLabel *Label8 = nullptr;
     QLabel *Label7 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QTimer *Timer1 = nullptr;

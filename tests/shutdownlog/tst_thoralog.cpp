@@ -3,6 +3,8 @@
 #include "common/KorError.h"
 #include "FakeToolHost.h"
 #include "ScriptedPrompter.h"
+#include "shutdownlog/BootTime.h"
+#include "shutdownlog/CutReport.h"
 #include "shutdownlog/ShutdownLogFile.h"
 #include "shutdownlog/Thoralog.h"
 
@@ -20,7 +22,7 @@ struct Fixture
     explicit Fixture(const QString &logPath = QString())
         : path(logPath.isEmpty() ? dir.filePath(QStringLiteral("state/korvanix/dts.cort"))
                                  : logPath),
-          window(host, path)
+          window(host, path, [this] { return boot; })
     {
         // Ticks come quickly; that each is one second apart is checked once.
         timer()->setInterval(20);
@@ -47,10 +49,26 @@ struct Fixture
 
     QTemporaryDir dir;
     QString path;
+    std::optional<QDateTime> boot;
     FakeToolHost host;
     ScriptedPrompter prompter;
     Thoralog window;
 };
+
+QDateTime at(const char *moment)
+{
+    return QDateTime::fromString(QString::fromLatin1(moment),
+                                 QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// A log left by the previous session, last written at `moment`.
+void leaveLog(const QString &path, const QDateTime &moment)
+{
+    ShutdownLogFile(path).record(QStringLiteral("x"), QStringLiteral("y"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(moment, QFileDevice::FileModificationTime));
+}
 
 } // namespace
 
@@ -168,6 +186,110 @@ private slots:
         QVERIFY(!f.get<QLabel>("Label7")->isVisible());
         QTest::qWait(200);
         QCOMPARE(f.prompter.messages.size(), 1);
+    }
+
+    void cutAddedWhenRecordingStarts()
+    {
+        Fixture f;
+        QCOMPARE(f.text("Label8"), QStringLiteral("Todavía no hay cortes en el historial"));
+        leaveLog(f.path, at("21/12/2026 03:12:47"));
+        f.boot = at("21/12/2026 05:17:52");
+        f.button("b1")->click();
+        const QString summary =
+            QStringLiteral("Último corte: 03:12:47 del 21/12/2026, duró 2 h 05 min");
+        QCOMPARE(f.text("Label8"), summary);
+        f.waitForTicks();
+        // Starting again in the same boot adds nothing: the last record is now this session's.
+        f.button("b2")->click();
+        f.button("b1")->click();
+        f.button("b2")->click();
+        const QString history = QFileInfo(f.path).absolutePath() + QStringLiteral("/cortes.hist");
+        QCOMPARE(ShutdownHistory(history).all().size(), 1);
+
+        FakeToolHost host;
+        Thoralog nextRun(host, f.path, [] { return at("21/12/2026 05:17:52"); });
+        nextRun.show();
+        QCOMPARE(nextRun.findChild<QLabel *>(QStringLiteral("Label8"))->text(), summary);
+
+        f.prompter.fileAnswers.enqueue(f.dir.filePath(QStringLiteral("cortes.csv")));
+        f.button("exportar")->click();
+        QFile csv(f.dir.filePath(QStringLiteral("cortes.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(csv.readAll()),
+                 QStringLiteral("corte,arranque,duración\r\n"
+                                "2026-12-21 03:12:47,2026-12-21 05:17:52,2 h 05 min\r\n"));
+        f.button("exportar")->click(); // cancelled: nothing written, nothing said
+        QVERIFY(f.prompter.messages.isEmpty());
+        f.prompter.fileAnswers.enqueue(f.dir.filePath(QStringLiteral("no/cortes.csv")));
+        f.button("exportar")->click();
+        QCOMPARE(f.prompter.messages, QStringList{ErrorGuard::text(InOutError(ENOENT))});
+    }
+
+    void noCutWithoutLogOrBootTime()
+    {
+        Fixture f;
+        f.boot = at("21/12/2026 05:17:52");
+        f.button("b1")->click(); // no log yet
+        f.button("b2")->click();
+        Fixture g;
+        leaveLog(g.path, at("21/12/2026 03:12:47"));
+        g.button("b1")->click(); // the kernel gave no boot time
+        for (const Fixture *fixture : {&f, &g}) {
+            QCOMPARE(fixture->text("Label8"),
+                     QStringLiteral("Todavía no hay cortes en el historial"));
+            QVERIFY(!QFile::exists(QFileInfo(fixture->path).absolutePath() + "/cortes.hist"));
+        }
+    }
+
+    void summary_data()
+    {
+        QTest::addColumn<QDateTime>("cut");
+        QTest::addColumn<QDateTime>("boot");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("csvLength");
+        QTest::newRow("seconds only") << at("01/01/2027 00:00:05") << at("01/01/2027 00:00:50")
+                                      << "Último corte: 00:00:05 del 01/01/2027, duró 0 h 00 min"
+                                      << "0 h 00 min";
+        QTest::newRow("days") << at("30/12/2026 23:59:59") << at("01/01/2027 02:00:58")
+                              << "Último corte: 23:59:59 del 30/12/2026, duró 26 h 00 min"
+                              << "26 h 00 min";
+        const QString jumped = QStringLiteral("el reloj cambió entre el corte y el arranque");
+        QTest::newRow("clock set back")
+            << at("21/12/2026 03:12:47") << at("21/12/2026 02:00:00")
+            << "Último corte: 03:12:47 del 21/12/2026, " + jumped << jumped;
+    }
+
+    void summary()
+    {
+        QFETCH(QDateTime, cut);
+        QFETCH(QDateTime, boot);
+        QFETCH(QString, expected);
+        QFETCH(QString, csvLength);
+        const ShutdownCut entry{cut, boot, boot < cut};
+        QCOMPARE(CutReport::summary(entry), expected);
+        const QStringList rows = QString::fromUtf8(CutReport::csv({entry})).split("\r\n");
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1].section(QLatin1Char(','), 2), csvLength);
+    }
+
+    void bootTime()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stat"));
+        const auto bootIn = [&path](const QByteArray &bytes) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(path));
+            file.close();
+            return BootTime::read(path);
+        };
+        QCOMPARE(bootIn("cpu  1 2 3\nintr 5\nbtime 1797827872\nprocesses 9\n"),
+                 QDateTime::fromSecsSinceEpoch(1797827872));
+        QVERIFY(!bootIn("cpu  1 2 3\nbtime\n"));
+        QVERIFY(!bootIn("btime -5\n"));
+        QVERIFY(!BootTime::read(dir.filePath(QStringLiteral("missing"))));
+        const std::optional<QDateTime> real = BootTime::read();
+        QVERIFY(real && *real < QDateTime::currentDateTime());
     }
 
     void help()
