@@ -52,7 +52,7 @@ QLabel *heading(const QString &text, const QString &name, QWidget *parent)
 
 QLabel *valueLabel(const QString &name, QWidget *parent)
 {
-    return named(new QLabel(QStringLiteral("0"), parent), name, true);
+    return named(new QLabel(QStringLiteral("0"), parent), name, false);
 }
 
 std::optional<qint64> wholeNumber(const QString &text)
@@ -145,7 +145,8 @@ void Tkorplitter::buildSplitTab(QWidget *page)
                       QStringLiteral("GroupBox2"), false);
     auto *pathLabel = named(new QLabel(QStringLiteral("Ruta archivo:"), GroupBox2),
                             QStringLiteral("text"), false);
-    rutapartible = named(new QLineEdit(GroupBox2), QStringLiteral("rutapartible"), true);
+    rutapartible =
+        captioned(named(new QLineEdit(GroupBox2), QStringLiteral("rutapartible")), pathLabel);
     rutapartible->setToolTip(QStringLiteral("Enter Path And FileName"));
     rutapartible->setFocusPolicy(Qt::ClickFocus);
     rutapartible->setMinimumWidth(340); // room for a whole path
@@ -175,6 +176,8 @@ void Tkorplitter::buildSplitTab(QWidget *page)
     SpinEdit1 = named(new SpinEdit(GroupBox1), QStringLiteral("SpinEdit1"), true);
     SpinEdit1->setRange(1, 2147483647);
     SpinEdit1->setValue(1400);
+    // The group's title is the spin edit's caption.
+    SpinEdit1->setAccessibleDescription(GroupBox1->title().trimmed());
     RadioButton1 = named(new QRadioButton(QStringLiteral("MB"), GroupBox1),
                          QStringLiteral("RadioButton1"), false);
     RadioButton2 = named(new QRadioButton(QStringLiteral("KB"), GroupBox1),
@@ -202,7 +205,6 @@ void Tkorplitter::buildSplitTab(QWidget *page)
     Label4 = valueLabel(QStringLiteral("Label4"), panel1);
     Label4->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
     seveparte = heading(QStringLiteral("Partiendo ..."), QStringLiteral("seveparte"), panel1);
-    seveparte->setAccessibleName(QStringLiteral("seveparte"));
     seveparte->hide();
     auto *createdRow = new QHBoxLayout(panel1);
     createdRow->addWidget(created);

@@ -128,9 +128,19 @@ private slots:
         QCOMPARE(child<SpinEdit>(window, "SpinEdit1")->text(), QStringLiteral("1400"));
         QVERIFY(child<QRadioButton>(window, "RadioButton2")->isChecked());
         QCOMPARE(label(window, "Label10"), QStringLiteral("0"));
-        QCOMPARE(child<QLineEdit>(window, "rutapartible")->accessibleName(),
-                 QStringLiteral("rutapartible"));
         QVERIFY(!child<QLabel>(window, "seveparte")->isVisible());
+    }
+
+    // A screen reader reads a label's text, and the caption beside the path box with it.
+    void readableControls()
+    {
+        Tkorplitter window(m_host);
+        auto *path = child<QLineEdit>(window, "rutapartible");
+        QCOMPARE(path->accessibleName(), QStringLiteral("rutapartible"));
+        QCOMPARE(path->accessibleDescription(), QStringLiteral("Ruta archivo"));
+        QCOMPARE(child<QLabel>(window, "text")->buddy(), path);
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
     }
 
     // The worked example: 2,800,000 bytes at 1400 KB.
