@@ -22,9 +22,13 @@
 
 // The converter needs neither the settings file nor the help window.
 Tconvertt::Tconvertt(ToolHost &, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_registry(StandardUnits::registry()),
-      ConvFamilies(new QTabBar(this)), ConvValue(new NumberSpinEdit), ConvTypes(new QComboBox),
-      ConvResults(new QPlainTextEdit)
+    // A window of one size: nothing to maximise.
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowCloseButtonHint),
+      m_registry(StandardUnits::registry()), ConvFamilies(new QTabBar(this)),
+      ConvValue(new NumberSpinEdit(this)), ConvTypes(new QComboBox(this)),
+      ConvResults(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("Tconvertt"));
     setWindowTitle(QStringLiteral("Trasmut 1.3"));

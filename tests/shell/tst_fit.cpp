@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -209,6 +210,31 @@ private:
         return cut;
     }
 
+    // Whether the window manager, or the window's own hints to any window manager, offer it.
+    static bool offersMaximise(const QWidget &window)
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(window.winId()),
+                     QStringLiteral("_NET_WM_ALLOWED_ACTIONS"), QStringLiteral("_MOTIF_WM_HINTS")});
+        if (!xprop.waitForFinished())
+            return true;
+        const QString answer = QString::fromLatin1(xprop.readAllStandardOutput());
+        if (answer.contains(QLatin1String("MAXIMIZE")))
+            return true;
+        // flags, functions, decorations: "all" (bit 0) turns a list into the ones left out.
+        const QRegularExpression motif(QStringLiteral("_MOTIF_WM_HINTS.*= (\\w+), (\\w+), (\\w+)"));
+        const QRegularExpressionMatch hints = motif.match(answer);
+        if (!hints.hasMatch())
+            return false;
+        const auto offered = [&hints](int field, uint flag, uint bit) {
+            const uint given = hints.captured(1).toUInt(nullptr, 16);
+            const uint value = hints.captured(field).toUInt(nullptr, 16);
+            return (given & flag) && bool(value & 1) != bool(value & bit);
+        };
+        return offered(2, 1, 0x10) || offered(3, 2, 0x40);
+    }
+
     static void screenshot(QWidget &window, const QString &name)
     {
         const QString folder = qEnvironmentVariable("KVX_SCREENSHOTS");
@@ -256,6 +282,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const QStringList cut = cutTextsOnEveryPage(*window, tool.caption);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
+        // A window of one size offers no maximise button that would do nothing.
+        if (window->minimumSize() == window->maximumSize())
+            QVERIFY2(!offersMaximise(*window), qPrintable(tool.caption));
     }
 
     void launcherWithEveryHint()
