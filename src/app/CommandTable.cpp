@@ -29,7 +29,7 @@ const std::vector<Command> &commands()
         {QStringLiteral("join"), QStringLiteral("INDICE.kvt [--to CARPETA] [--delete] [--yes]"),
          runSplitterCommand},
         {QStringLiteral("citations"), QStringLiteral("[ARCHIVO]"), runCitationsCommand},
-        {QStringLiteral("icons"), QStringLiteral("ARCHIVO [--to PREFIJO [--bmp]]"),
+        {QStringLiteral("icons"), QStringLiteral("ARCHIVO... [--to PREFIJO|CARPETA [--bmp|--png]]"),
          runIconsCommand},
     };
     return table;

@@ -2,6 +2,7 @@
 
 #include "icons/ByteSource.h"
 #include "icons/LittleEndian.h"
+#include "icons/WorkBudget.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ std::unique_ptr<IcoArchive> IcoArchive::read(const ByteSource &bytes)
     return std::unique_ptr<IcoArchive>(new IcoArchive(std::move(entries)));
 }
 
-QList<IconEntry> IcoArchive::images(int index) const
+QList<IconEntry> IcoArchive::images(int index, WorkBudget &budget) const
 {
-    return index == 0 ? m_entries : QList<IconEntry>();
+    if (index != 0 || !budget.takeEntries(quint64(m_entries.size())))
+        return {};
+    return m_entries;
 }

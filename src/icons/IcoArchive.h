@@ -14,7 +14,7 @@ public:
     static std::unique_ptr<IcoArchive> read(const ByteSource &bytes);
 
     int count() const override { return 1; }
-    QList<IconEntry> images(int index) const override;
+    QList<IconEntry> images(int index, WorkBudget &budget) const override;
 
 private:
     explicit IcoArchive(QList<IconEntry> entries) : m_entries(std::move(entries)) {}

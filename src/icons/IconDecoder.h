@@ -7,12 +7,13 @@
 struct IconEntry;
 
 // Turns the bytes of one icon image (a device-independent bitmap with its mask, or a PNG) into
-// an icon file of that one image and decodes it with Qt's icon reader. Images larger than an
-// icon can be, or shorter than their own header says, are refused before Qt sees them.
+// its picture and an icon file of that one image. Images are refused by the memory their
+// picture would take, and when they are shorter than their own header says, before anything
+// is decoded; a side may exceed the 256 pixels an icon directory can state.
 namespace IconDecoder {
 
-/// The largest side an icon image has.
-constexpr int largestSide = 256;
+/// The most memory one decoded picture may take (4 bytes a pixel): 2048 x 2048 pixels.
+constexpr quint64 largestDecoded = quint64(16) << 20;
 
 /// The image `data` that `entry` lists, or nothing when it is not a sound icon image.
 std::optional<IconImage> decode(const IconEntry &entry, const QByteArray &data);

@@ -1,11 +1,12 @@
 #include "icons/IconExport.h"
 
 #include "common/AtomicFile.h"
-#include "common/KorError.h"
 #include "icons/IconImage.h"
 #include "icons/IconSource.h"
+#include "icons/IconTexts.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -13,25 +14,48 @@
 
 namespace IconExport {
 
+SaveError::SaveError(const QString &path, int code)
+    : KorError(QStringLiteral("InOutError"), IconTexts::saveFailed(path, code))
+{}
+
 QByteArray encode(const IconImage &icon, Format format)
 {
     if (format == Format::Icon)
         return icon.iconFile;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (format == Format::Png) {
+        QImageWriter(&buffer, "png").write(icon.picture);
+        return bytes;
+    }
     QImage bitmap(icon.picture.size(), QImage::Format_RGB888);
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);
     painter.drawImage(0, 0, icon.picture);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "bmp").write(bitmap);
     return bytes;
 }
 
 QString extension(Format format)
 {
-    return format == Format::Icon ? QStringLiteral(".ico") : QStringLiteral(".bmp");
+    switch (format) {
+    case Format::Icon:
+        return QStringLiteral(".ico");
+    case Format::Bitmap:
+        return QStringLiteral(".bmp");
+    case Format::Png:
+        break;
+    }
+    return QStringLiteral(".png");
+}
+
+QString withExtension(const QString &name, Format format)
+{
+    if (!QFileInfo(name).suffix().isEmpty())
+        return name;
+    return (name.endsWith(QLatin1Char('.')) ? name.chopped(1) : name) + extension(format);
 }
 
 QString numberedName(const QString &prefix, int index, Format format)
@@ -39,29 +63,72 @@ QString numberedName(const QString &prefix, int index, Format format)
     return prefix + QString::number(index) + extension(format);
 }
 
-void save(const IconImage &icon, const QString &path, Format format)
+QString sizedName(const QString &base, const IconImage &icon)
 {
-    // Each icon can be saved again: a sync per file would only slow down saving them all.
-    if (AtomicFile::replace(path, encode(icon, format), AtomicFile::Durability::Buffered))
-        return;
-    if (errno == ENOENT)
-        throw InOutError::fileNotFound();
-    throw InOutError(errno);
+    return QStringLiteral("%1-%2x%3.png")
+        .arg(base)
+        .arg(icon.picture.width())
+        .arg(icon.picture.height());
 }
 
-int saveAll(const IconSource &source, const QString &prefix, Format format,
-            const std::function<bool()> &stopped)
+namespace {
+
+void write(const QString &path, const QByteArray &bytes)
 {
+    // Each icon can be saved again: a sync per file would only slow down saving them all.
+    if (!AtomicFile::replace(path, bytes, AtomicFile::Durability::Buffered))
+        throw SaveError(path, errno);
+}
+
+} // namespace
+
+void save(const IconImage &icon, const QString &path, Format format)
+{
+    write(path, encode(icon, format));
+}
+
+void savePngs(const QList<IconImage> &icons, const QString &base)
+{
+    for (const IconImage &icon : icons)
+        write(sizedName(base, icon), encode(icon, Format::Png));
+}
+
+SavedAll saveAll(const IconSource &source, const QString &prefix, Format format,
+                 const std::function<bool()> &stopped)
+{
+    SavedAll result;
     const int count = source.count();
     for (int i = 0; i < count; ++i) {
-        if (stopped && stopped())
-            return i;
-        const std::optional<IconImage> icon = source.image(i);
-        if (!icon)
-            return i;
-        save(*icon, numberedName(prefix, i, format), format);
+        if (stopped && stopped()) {
+            result.stopped = true;
+            break;
+        }
+        QList<std::pair<QString, QByteArray>> files;
+        if (format == Format::Png) {
+            const QString base = prefix + QString::number(i);
+            for (const IconImage &icon : source.images(i))
+                files.append({sizedName(base, icon), encode(icon, format)});
+        } else if (const std::optional<IconImage> icon = source.image(i)) {
+            files.append({numberedName(prefix, i, format), encode(*icon, format)});
+        }
+        if (source.budget().exhausted()) {
+            result.limited = true;
+            break;
+        }
+        if (files.isEmpty()) {
+            result.unreadable.append(i);
+            continue;
+        }
+        for (const auto &[path, bytes] : files) {
+            if (!source.budget().takeWritten(quint64(bytes.size()))) {
+                result.limited = true;
+                return result;
+            }
+            write(path, bytes);
+        }
+        ++result.saved;
     }
-    return count;
+    return result;
 }
 
 } // namespace IconExport

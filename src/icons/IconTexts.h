@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The icon extractor's messages, shared by its window and its command line.
@@ -17,5 +18,12 @@ QString error();
 QString savingAll();
 /// "Todos los iconos guardados en: " + prefix + "###" + extension.
 QString allSaved(const QString &prefix, const QString &extension);
+/// Saving every icon left out the `unreadable` ones and saved the other `saved`.
+QString partlySaved(int saved, const QList<int> &unreadable, const QString &prefix,
+                    const QString &extension);
+/// Reading or saving stopped at what one file may cost.
+QString limited();
+/// `path` could not be written, for the reason the system error `code` gives.
+QString saveFailed(const QString &path, int code);
 
 } // namespace IconTexts

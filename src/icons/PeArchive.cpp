@@ -2,6 +2,7 @@
 
 #include "icons/ByteSource.h"
 #include "icons/LittleEndian.h"
+#include "icons/WorkBudget.h"
 
 #include <algorithm>
 
@@ -91,7 +92,7 @@ std::optional<QByteArray> PeArchive::bytesAt(quint64 rva, quint64 length) const
     return m_bytes.bytes(*offset, length);
 }
 
-QList<std::pair<quint32, quint32>> PeArchive::directory(quint32 offset) const
+QList<std::pair<quint32, quint32>> PeArchive::directory(quint32 offset, WorkBudget *budget) const
 {
     QList<std::pair<quint32, quint32>> entries;
     const quint64 at = quint64(m_root) + (offset & ~subdirectoryBit);
@@ -99,6 +100,8 @@ QList<std::pair<quint32, quint32>> PeArchive::directory(quint32 offset) const
     if (!header)
         return entries;
     const quint64 count = quint64(LittleEndian::u16(*header, 12)) + LittleEndian::u16(*header, 14);
+    if (budget && !budget->takeEntries(count))
+        return entries;
     const std::optional<QByteArray> table = bytesAt(at + directoryHeader, count * directoryEntry);
     if (!table)
         return entries; // a directory that does not fit holds nothing
@@ -118,12 +121,12 @@ std::optional<quint32> PeArchive::typeDirectory(quint16 type) const
     return std::nullopt;
 }
 
-std::optional<PeArchive::Location> PeArchive::data(quint32 target) const
+std::optional<PeArchive::Location> PeArchive::data(quint32 target, WorkBudget &budget) const
 {
     // Each level is read once and never followed further, so a directory that points back at
     // itself or at the root cannot loop.
     if (target & subdirectoryBit) {
-        const auto languages = directory(target);
+        const auto languages = directory(target, &budget);
         const auto first = std::find_if(languages.begin(), languages.end(), [](const auto &entry) {
             return !(entry.second & subdirectoryBit);
         });
@@ -142,12 +145,12 @@ std::optional<PeArchive::Location> PeArchive::data(quint32 target) const
     return Location{*offset, size};
 }
 
-QList<IconEntry> PeArchive::images(int index) const
+QList<IconEntry> PeArchive::images(int index, WorkBudget &budget) const
 {
     QList<IconEntry> entries;
     if (index < 0 || index >= m_groups.size())
         return entries;
-    const std::optional<Location> group = data(m_groups.at(index));
+    const std::optional<Location> group = data(m_groups.at(index), budget);
     if (!group || group->size < groupHeader)
         return entries;
     const std::optional<QByteArray> header = m_bytes.bytes(group->offset, groupHeader);
@@ -158,14 +161,14 @@ QList<IconEntry> PeArchive::images(int index) const
         std::min<quint64>(LittleEndian::u16(*header, 4), (group->size - groupHeader) / groupEntry);
     const std::optional<QByteArray> table =
         m_bytes.bytes(group->offset + groupHeader, count * groupEntry);
-    if (!table)
+    if (!table || !budget.takeEntries(count))
         return entries;
     for (quint64 i = 0; i < count; ++i) {
         const qsizetype at = qsizetype(i * groupEntry);
         const auto icon = m_icons.constFind(LittleEndian::u16(*table, at + 12));
         if (icon == m_icons.cend())
             continue;
-        const std::optional<Location> image = data(*icon);
+        const std::optional<Location> image = data(*icon, budget);
         if (!image || image->size == 0)
             continue;
         IconEntry entry;

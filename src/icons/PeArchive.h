@@ -8,6 +8,7 @@
 #include <optional>
 
 class ByteSource;
+class WorkBudget;
 
 // The icon groups in the resources of a Windows program or library (PE32 and PE32+): every
 // entry of the group-icon directory, named ones first, in the directory's order. Each group
@@ -19,7 +20,7 @@ public:
     static std::unique_ptr<PeArchive> read(const ByteSource &bytes);
 
     int count() const override { return int(m_groups.size()); }
-    QList<IconEntry> images(int index) const override;
+    QList<IconEntry> images(int index, WorkBudget &budget) const override;
 
 private:
     struct Section
@@ -41,10 +42,12 @@ private:
     /// Where the `length` bytes at the virtual address `rva` are stored in the file.
     std::optional<quint64> fileOffset(quint64 rva, quint64 length) const;
     std::optional<QByteArray> bytesAt(quint64 rva, quint64 length) const;
-    /// The (name, target) pairs of the resource directory at `offset` from the root.
-    QList<std::pair<quint32, quint32>> directory(quint32 offset) const;
+    /// The (name, target) pairs of the resource directory at `offset` from the root; none when
+    /// `budget` cannot pay for examining them all.
+    QList<std::pair<quint32, quint32>> directory(quint32 offset,
+                                                 WorkBudget *budget = nullptr) const;
     /// The data of a name entry's target: its first language, or the data entry itself.
-    std::optional<Location> data(quint32 target) const;
+    std::optional<Location> data(quint32 target, WorkBudget &budget) const;
     std::optional<quint32> typeDirectory(quint16 type) const;
 
     const ByteSource &m_bytes;

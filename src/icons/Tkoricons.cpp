@@ -6,6 +6,7 @@
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "icons/IconExport.h"
+#include "icons/IconReader.h"
 #include "icons/IconSource.h"
 #include "icons/IconTexts.h"
 
@@ -17,21 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int imageSide = 32;
-
-QIcon listImage(const QImage &picture)
-{
-    const QImage image =
-        picture.size() == QSize(imageSide, imageSide)
-            ? picture
-            : picture.scaled(imageSide, imageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return QIcon(QPixmap::fromImage(image));
-}
-
-} // namespace
 
 Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
 {
@@ -53,7 +39,7 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
 
     IconList = named(new QListWidget(this), QStringLiteral("IconList"));
     IconList->setViewMode(QListView::IconMode);
-    IconList->setIconSize(QSize(imageSide, imageSide));
+    IconList->setIconSize(QSize(IconReader::side, IconReader::side));
     IconList->setMovement(QListView::Static);
     IconList->setResizeMode(QListView::Adjust);
     IconList->setUniformItemSizes(true);
@@ -70,6 +56,9 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
                           QStringLiteral("Guardarikono1"));
     GuardarcomoBMP1 = named(PopupMenu1->addAction(QStringLiteral("Guardar como BMP")),
                             QStringLiteral("GuardarcomoBMP1"));
+    GuardarcomoPNG1 =
+        named(PopupMenu1->addAction(QStringLiteral("Guardar como PNG (todas las medidas)")),
+              QStringLiteral("GuardarcomoPNG1"));
     PopupMenu1->addSeparator();
     GuardarTODOSlosiconosenunacarpeta1 =
         named(PopupMenu1->addAction(QStringLiteral("Guardar TODOS los iconos en una carpeta")),
@@ -110,71 +99,124 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
             ErrorGuard::guarded([this] { GuardarcomoBMP1Click(); }));
     connect(GuardarTODOSlosiconosenunacarpeta1, &QAction::triggered, this,
             ErrorGuard::guarded([this] { GuardarTODOSlosiconosenunacarpeta1Click(); }));
+    connect(GuardarcomoPNG1, &QAction::triggered, this,
+            ErrorGuard::guarded([this] { GuardarcomoPNG1Click(); }));
     connect(guarda, &QPushButton::clicked, this, ErrorGuard::guarded([this] { guardaClick(); }));
+
+    m_reader = new IconReader(this);
+    connect(m_reader, &IconReader::opened, this,
+            ErrorGuard::guarded([this](int count) { listingOpened(count); }));
+    connect(m_reader, &IconReader::iconsRead, this,
+            ErrorGuard::guarded([this](int first, const QList<QImage> &pictures,
+                                       const std::optional<IconImage> &last, int lastIndex) {
+                iconsRead(first, pictures, last, lastIndex);
+            }));
+    connect(m_reader, &IconReader::finished, this,
+            ErrorGuard::guarded([this](bool limited) { listingFinished(limited); }));
+    connect(m_reader, &IconReader::failed, this,
+            ErrorGuard::guarded([this](const QString &text) { listingFailed(text); }));
 
     resize(560, 420);
     ScreenCentre::place(*this);
+}
+
+Tkoricons::~Tkoricons() = default;
+
+bool Tkoricons::isListing() const
+{
+    return m_reader->isReading();
 }
 
 void Tkoricons::SpeedButton1Click()
 {
     const QString path = Prompter::instance().openFileName(
         QStringLiteral("Abrir archivo"), QString(), QStringLiteral("Todos los ficheros  (*)"));
-    if (path.isEmpty()) {
-        // A cancelled dialog lists the last file again.
-        if (m_path.isEmpty()) {
-            listIcons(nullptr);
-            return;
-        }
-        const IconSource source = IconSource::open(m_path);
-        listIcons(&source);
+    if (!path.isEmpty()) {
+        startListing(path, true);
         return;
     }
-    ande->setText(path);
-    m_path = path;
-    std::optional<IconSource> source;
-    try {
-        source.emplace(IconSource::open(path));
-        const int count = source->count();
-        if (count == 0) {
-            Prompter::instance().message(IconTexts::noIcons());
-            return;
-        }
-        lblnIcons->setText(IconTexts::found(count));
-        if (const std::optional<IconImage> first = source->image(0))
-            showIcon(*first);
-        else
-            Prompter::instance().message(IconTexts::openError());
-    } catch (const KorError &) {
-        Prompter::instance().message(IconTexts::openError());
-    }
-    listIcons(source ? &*source : nullptr);
+    // A cancelled dialog lists the last file again.
+    if (m_path.isEmpty())
+        clearList();
+    else
+        startListing(m_path, false);
 }
 
-void Tkoricons::listIcons(const IconSource *source)
+void Tkoricons::startListing(const QString &path, bool chosen)
+{
+    m_listing = path;
+    m_chosen = chosen;
+    SpeedButton1->setEnabled(false);
+    m_reader->start(path);
+}
+
+void Tkoricons::listingOpened(int count)
+{
+    if (m_chosen && count == 0) {
+        // The list, the path and the current icon stay those of the file listed before.
+        Prompter::instance().message(IconTexts::noIcons());
+        return;
+    }
+    if (m_chosen) {
+        ande->setText(m_listing);
+        lblnIcons->setText(IconTexts::found(count));
+    }
+    m_path = m_listing;
+    clearList();
+    // Qt draws an empty range as a busy bar; an empty list shows an empty bar instead.
+    lleva->setRange(0, count >= 2 ? count - 1 : std::max(count, 1));
+}
+
+void Tkoricons::iconsRead(int first, const QList<QImage> &pictures,
+                          const std::optional<IconImage> &last, int lastIndex)
+{
+    if (first == 0 && m_chosen && !pictures.isEmpty() && pictures.first().isNull())
+        Prompter::instance().message(IconTexts::openError());
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        // An icon that cannot be read keeps its place, empty, so every caption stays its number.
+        const QImage &picture = pictures.at(i);
+        IconImageList.append(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+        new QListWidgetItem(IconImageList.last(), QString::number(first + i), IconList);
+    }
+    if (last)
+        showIcon(*last, lastIndex);
+    lleva->setValue(first + int(pictures.size()) - 1);
+}
+
+void Tkoricons::listingFinished(bool limited)
+{
+    SpeedButton1->setEnabled(true);
+    if (limited)
+        Prompter::instance().message(IconTexts::limited());
+}
+
+void Tkoricons::listingFailed(const QString &text)
+{
+    SpeedButton1->setEnabled(true);
+    Prompter::instance().message(text);
+}
+
+void Tkoricons::clearList()
 {
     IconList->clear();
     IconImageList.clear();
-    const int count = source ? source->count() : 0;
-    // Qt draws an empty range as a busy bar; an empty list shows an empty bar instead.
-    lleva->setRange(0, count >= 2 ? count - 1 : std::max(count, 1));
+    forgetIcon();
+    lleva->setRange(0, 1);
     lleva->setValue(0);
-    for (int i = 0; i < count; ++i) {
-        // An icon that cannot be read keeps its place, empty, so every caption stays its number.
-        const std::optional<IconImage> icon = source->image(i);
-        if (icon)
-            showIcon(*icon);
-        IconImageList.append(icon ? listImage(icon->picture) : QIcon());
-        lleva->setValue(i);
-    }
-    for (int i = 0; i < count; ++i)
-        new QListWidgetItem(IconImageList.at(i), QString::number(i), IconList);
 }
 
-void Tkoricons::showIcon(const IconImage &icon)
+void Tkoricons::showIcon(const IconImage &icon, int index)
 {
     m_icon = icon;
+    m_iconIndex = index;
     imIcon->setPixmap(QPixmap::fromImage(icon.picture));
+}
+
+void Tkoricons::forgetIcon()
+{
+    m_icon.reset();
+    m_iconIndex = -1;
+    imIcon->clear();
 }
 
 void Tkoricons::IconListSelectItem()
@@ -182,16 +224,19 @@ void Tkoricons::IconListSelectItem()
     const QList<QListWidgetItem *> selected = IconList->selectedItems();
     if (selected.isEmpty())
         return;
+    const int index = IconList->row(selected.first());
     std::optional<IconImage> icon;
     try {
-        icon = IconSource::open(m_path).image(IconList->row(selected.first()));
+        icon = IconSource::open(m_path).image(index);
     } catch (const KorError &) {
     }
     if (!icon) {
+        // A save must not write the icon shown before this one.
+        forgetIcon();
         Prompter::instance().message(IconTexts::error());
         return;
     }
-    showIcon(*icon);
+    showIcon(*icon, index);
 }
 
 void Tkoricons::IconListDblClick()
@@ -204,6 +249,7 @@ void Tkoricons::PopupMenu1Popup(const QPoint &position)
     // The single-icon commands need an icon to save.
     Guardarikono1->setEnabled(m_icon.has_value());
     GuardarcomoBMP1->setEnabled(m_icon.has_value());
+    GuardarcomoPNG1->setEnabled(m_icon.has_value());
     PopupMenu1->popup(IconList->viewport()->mapToGlobal(position));
 }
 
@@ -232,7 +278,25 @@ void Tkoricons::guardaClick()
         return;
     const IconExport::Format format =
         SaveDialog.mode == SaveMode::Bitmap ? IconExport::Format::Bitmap : IconExport::Format::Icon;
-    IconExport::save(*m_icon, name, format);
+    IconExport::save(*m_icon, IconExport::withExtension(name, format), format);
+}
+
+void Tkoricons::GuardarcomoPNG1Click()
+{
+    if (!m_icon)
+        return;
+    QString base = Prompter::instance().saveFileName(QStringLiteral("Guardar como PNG en ..."),
+                                                     QString(), QStringLiteral("PNG (*.png)"));
+    if (base.isEmpty())
+        return;
+    if (base.endsWith(IconExport::extension(IconExport::Format::Png), Qt::CaseInsensitive))
+        base.chop(IconExport::extension(IconExport::Format::Png).size());
+    const QList<IconImage> images = IconSource::open(m_path).images(m_iconIndex);
+    if (images.isEmpty()) {
+        Prompter::instance().message(IconTexts::error());
+        return;
+    }
+    IconExport::savePngs(images, base);
 }
 
 void Tkoricons::GuardarTODOSlosiconosenunacarpeta1Click()
@@ -255,16 +319,14 @@ void Tkoricons::GuardarTODOSlosiconosenunacarpeta1Click()
         return;
     Prompter::instance().message(IconTexts::savingAll());
     repaint();
-    int saved = 0;
-    try {
-        saved = IconExport::saveAll(*source, prefix, IconExport::Format::Icon);
-    } catch (const KorError &) {
-        saved = -1;
-    }
-    if (saved < count) {
-        Prompter::instance().message(IconTexts::error());
-        return;
-    }
-    Prompter::instance().message(
-        IconTexts::allSaved(prefix, IconExport::extension(IconExport::Format::Icon)));
+    const IconExport::SavedAll result =
+        IconExport::saveAll(*source, prefix, IconExport::Format::Icon);
+    const QString extension = IconExport::extension(IconExport::Format::Icon);
+    if (result.limited)
+        Prompter::instance().message(IconTexts::limited());
+    else if (!result.unreadable.isEmpty())
+        Prompter::instance().message(
+            IconTexts::partlySaved(result.saved, result.unreadable, prefix, extension));
+    else
+        Prompter::instance().message(IconTexts::allSaved(prefix, extension));
 }

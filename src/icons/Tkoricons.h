@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class IconSource;
+class IconReader;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -17,17 +17,23 @@ class QProgressBar;
 class QPushButton;
 class ToolHost;
 
-// The icon extractor window: lists the icons of a file and saves one as an icon or a bitmap,
-// or all of them as numbered icon files. The file is read again for every command.
+// The icon extractor window: lists the icons of a file and saves one as an icon, a bitmap or a
+// PNG of every size, or all of them as numbered icon files. The list, the path shown and the
+// icon a save writes always belong to the same file: a file that cannot be opened or has no
+// icons leaves them as they were. The list is read on a worker thread; every other command
+// reads the file again.
 class Tkoricons : public QWidget
 {
     Q_OBJECT
 public:
     /// The extractor needs nothing of the shell beyond the owner.
     explicit Tkoricons(ToolHost &host, QWidget *owner = nullptr);
+    ~Tkoricons() override;
 
     /// Saves the current icon in the current save mode under the name the save dialog gives.
     void guardaClick();
+    /// True while the icons of a file are being listed.
+    bool isListing() const;
 
 private:
     enum class SaveMode { Unset, Icon, Bitmap };
@@ -44,12 +50,20 @@ private:
     void IconListDblClick();
     void Guardarikono1Click();
     void GuardarcomoBMP1Click();
+    void GuardarcomoPNG1Click();
     void GuardarTODOSlosiconosenunacarpeta1Click();
     void PopupMenu1Popup(const QPoint &position);
 
-    /// Refills the list with the icons of `source` (none without a source).
-    void listIcons(const IconSource *source);
-    void showIcon(const IconImage &icon);
+    /// Lists the icons of `path`; `chosen` when the user has just picked it in the dialog.
+    void startListing(const QString &path, bool chosen);
+    void listingOpened(int count);
+    void iconsRead(int first, const QList<QImage> &pictures, const std::optional<IconImage> &last,
+                   int lastIndex);
+    void listingFinished(bool limited);
+    void listingFailed(const QString &text);
+    void clearList();
+    void showIcon(const IconImage &icon, int index);
+    void forgetIcon();
 
     QPushButton *SpeedButton1;
     QProgressBar *lleva;
@@ -59,13 +73,18 @@ private:
     QMenu *PopupMenu1;
     QAction *Guardarikono1;
     QAction *GuardarcomoBMP1;
+    QAction *GuardarcomoPNG1;
     QAction *GuardarTODOSlosiconosenunacarpeta1;
     QWidget *Panel1;
     QLabel *imIcon;
     QPushButton *guarda;
 
+    IconReader *m_reader;
+    QString m_listing;     // the file being listed
+    bool m_chosen = false; // ... just picked in the dialog
     QList<QIcon> IconImageList;
     SaveDialogState SaveDialog;
-    QString m_path;                  // the file opened last
+    QString m_path;                  // the file whose icons are listed
     std::optional<IconImage> m_icon; // the picture of imIcon
+    int m_iconIndex = -1;            // its number in the file
 };

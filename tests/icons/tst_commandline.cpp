@@ -88,9 +88,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no file") << QStringList{"icons"};
-        QTest::newRow("two files") << QStringList{"icons", "a", "b"};
         QTest::newRow("--to without prefix") << QStringList{"icons", "a", "--to"};
         QTest::newRow("--bmp without --to") << QStringList{"icons", "a", "--bmp"};
+        QTest::newRow("--png without --to") << QStringList{"icons", "a", "b", "--png"};
+        QTest::newRow("--bmp and --png")
+            << QStringList{"icons", "a", "--to", "p", "--bmp", "--png"};
         QTest::newRow("unknown option") << QStringList{"icons", "a", "--all"};
         QTest::newRow("another verb") << QStringList{"split", "a"};
     }
@@ -179,9 +181,57 @@ private slots:
         QVERIFY(TestIcons::save(path("roto.exe"), bytes));
         QDir().mkpath(path("rotos"));
         result = run({"icons", path("roto.exe"), "--to", path("rotos/i")});
-        QCOMPARE(result.errors, QString("Error\n"));
+        QCOMPARE(result.errors, "Guardados 2 iconos en: " + path("rotos/i") +
+                                    "###.ico. No se han podido leer 1: 1\n");
         QCOMPARE(result.status, 1);
-        QCOMPARE(QDir(path("rotos")).entryList(QDir::Files), QStringList{"i0.ico"});
+        QCOMPARE(QDir(path("rotos")).entryList(QDir::Files), (QStringList{"i0.ico", "i2.ico"}));
+    }
+
+    // Many files in one run: a line with the count of each, their icons under their own names.
+    void manyFiles()
+    {
+        QDir().mkpath(path("otra"));
+        QVERIFY(TestIcons::save(path("otra/tres.dll"), TestIcons::program(groups(1)).bytes));
+        QDir().mkpath(path("varios"));
+        const Run result = run({"icons", path("tres.dll"), path("uno.ico"), path("texto.txt"),
+                                path("no-existe"), path("otra/tres.dll"), "--to", path("varios")});
+        QCOMPARE(result.output, path("tres.dll") + ": Encontrados 3 Icono(s)\n" + path("uno.ico") +
+                                    ": Encontrados 1 Icono(s)\n" + path("texto.txt") +
+                                    ": Encontrados 0 Icono(s)\n" + path("otra/tres.dll") +
+                                    ": Encontrados 1 Icono(s)\n");
+        QCOMPARE(result.errors, path("no-existe") + ": Error: (InOutError) File not found\n");
+        QCOMPARE(result.status, 1);
+        QCOMPARE(QDir(path("varios")).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"tres.dll (2)-0.ico", "tres.dll-0.ico", "tres.dll-1.ico",
+                              "tres.dll-2.ico", "uno.ico-0.ico"}));
+        QVERIFY(TestIcons::samePicture(QImage(path("varios/tres.dll-2.ico"), "ico"),
+                                       TestIcons::picture(Image{32, 32, 32, false, 2})));
+
+        const Run counting = run({"icons", path("tres.dll"), path("uno.ico")});
+        QCOMPARE(counting.status, 0);
+        QCOMPARE(counting.output, path("tres.dll") + ": Encontrados 3 Icono(s)\n" +
+                                      path("uno.ico") + ": Encontrados 1 Icono(s)\n");
+        QCOMPARE(run({"icons", path("tres.dll"), path("uno.ico"), "--to", path("falta")}).errors,
+                 "No existe la carpeta: " + path("falta") + "\n");
+    }
+
+    // Every size as a PNG with its alpha, for one file and for several.
+    void png()
+    {
+        QVERIFY(TestIcons::save(
+            path("dos.ico"),
+            TestIcons::iconFile({Image{16, 16, 32, false, 4}, Image{48, 48, 32, true, 5}})));
+        QDir().mkpath(path("png"));
+        Run result = run({"icons", path("dos.ico"), "--to", path("png/p"), "--png"});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(QDir(path("png")).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"p0-16x16.png", "p0-48x48.png"}));
+        QVERIFY(TestIcons::samePicture(QImage(path("png/p0-48x48.png"), "png"),
+                                       TestIcons::picture(Image{48, 48, 32, true, 5})));
+        result = run({"icons", path("dos.ico"), path("uno.ico"), "--to", path("png"), "--png"});
+        QCOMPARE(result.status, 0);
+        QVERIFY(QFile::exists(path("png/dos.ico-0-16x16.png")));
+        QVERIFY(QFile::exists(path("png/uno.ico-0-32x32.png")));
     }
 };
 

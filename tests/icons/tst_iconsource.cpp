@@ -23,6 +23,7 @@ using TestIcons::Machine;
 
 Q_DECLARE_METATYPE(QList<Group>)
 Q_DECLARE_METATYPE(Image)
+Q_DECLARE_METATYPE(WorkBudget::Limits)
 
 namespace {
 
@@ -333,7 +334,7 @@ private slots:
         QVERIFY(TestIcons::save(outside, "keep"));
         QVERIFY(QFile::link(outside, prefix + QStringLiteral("2.ico")));
 
-        QCOMPARE(IconExport::saveAll(source.icons, prefix, IconExport::Format::Icon), 12);
+        QCOMPARE(IconExport::saveAll(source.icons, prefix, IconExport::Format::Icon).saved, 12);
         QStringList expected;
         for (int i = 0; i < 12; ++i)
             expected << QStringLiteral("ico%1.ico").arg(i);
@@ -350,17 +351,78 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep"));
 
-        QCOMPARE(IconExport::saveAll(source.icons, prefix, IconExport::Format::Bitmap), 12);
+        QCOMPARE(IconExport::saveAll(source.icons, prefix, IconExport::Format::Bitmap).saved, 12);
         QVERIFY(TestIcons::samePicture(QImage(prefix + QStringLiteral("11.bmp"), "bmp"),
                                        onWhite(TestIcons::picture(image(32, 32, 111)))));
 
-        QVERIFY_THROWS_EXCEPTION(
-            InOutError, IconExport::saveAll(source.icons, dir.filePath(QStringLiteral("no/ico")),
-                                            IconExport::Format::Icon));
+        QVERIFY_THROWS_EXCEPTION(IconExport::SaveError,
+                                 IconExport::saveAll(source.icons,
+                                                     dir.filePath(QStringLiteral("no/ico")),
+                                                     IconExport::Format::Icon));
+
+        // Every size of every icon as a PNG with its alpha.
+        const IconExport::SavedAll pngs = IconExport::saveAll(
+            source.icons, dir.filePath(QStringLiteral("p")), IconExport::Format::Png);
+        QCOMPARE(pngs.saved, 12);
+        QVERIFY(TestIcons::samePicture(QImage(dir.filePath(QStringLiteral("p11-32x32.png"))),
+                                       TestIcons::picture(image(32, 32, 111))));
+        QVERIFY(TestIcons::samePicture(QImage(dir.filePath(QStringLiteral("p11-16x16.png"))),
+                                       TestIcons::picture(image(16, 32, 11))));
     }
 
-    // Saving stops at the first icon that cannot be read; the icons before it are saved.
-    void saveAllStopsAtBrokenIcon()
+    // The message names the cause, not a missing file.
+    void saveFailureNamesTheCause_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing folder") << "/no/such/folder/x.ico"
+                                        << "la carpeta no existe";
+        // Refused even to root.
+        QTest::newRow("unwritable folder") << "/sys/kernel/x.ico"
+                                           << "no hay permiso para escribir en esa carpeta";
+        QTest::newRow("folder in the way") << "/tmp"
+                                           << "ya hay una carpeta con ese nombre";
+    }
+
+    void saveFailureNamesTheCause()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, cause);
+        if (!QFileInfo(QFileInfo(path).path()).isDir() && cause != "la carpeta no existe")
+            QSKIP("no such folder here");
+        const Source source(TestIcons::program(numberedGroups(1)).bytes);
+        try {
+            IconExport::save(*source.icons.image(0), path, IconExport::Format::Icon);
+            QFAIL("saved");
+        } catch (const KorError &error) {
+            QCOMPARE(error.message(), "No se ha podido guardar " + path + ": " + cause);
+        }
+    }
+
+    void extensionFromTheFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("icon") << "/t/uno" << int(IconExport::Format::Icon) << "/t/uno.ico";
+        QTest::newRow("bitmap") << "/t/uno" << int(IconExport::Format::Bitmap) << "/t/uno.bmp";
+        QTest::newRow("trailing dot") << "/t/uno." << int(IconExport::Format::Icon) << "/t/uno.ico";
+        QTest::newRow("own extension")
+            << "/t/uno.png" << int(IconExport::Format::Icon) << "/t/uno.png";
+        QTest::newRow("dotted folder")
+            << "/t.d/uno" << int(IconExport::Format::Icon) << "/t.d/uno.ico";
+    }
+
+    void extensionFromTheFilter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, format);
+        QFETCH(QString, saved);
+        QCOMPARE(IconExport::withExtension(typed, IconExport::Format(format)), saved);
+    }
+
+    // An icon that cannot be read keeps its number and the others are still saved.
+    void saveAllSkipsBrokenIcon()
     {
         QList<Group> groups = numberedGroups(3);
         groups[1].images = {Image{32, 32, 32, false, 7}};
@@ -373,10 +435,138 @@ private slots:
         patch32(bytes, at + 4, 5000);
         const Source source(bytes);
         QTemporaryDir dir;
-        QCOMPARE(IconExport::saveAll(source.icons, dir.filePath(QStringLiteral("i")),
-                                     IconExport::Format::Icon),
-                 1);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("i0.ico")});
+        const IconExport::SavedAll result = IconExport::saveAll(
+            source.icons, dir.filePath(QStringLiteral("i")), IconExport::Format::Icon);
+        QCOMPARE(result.saved, 2);
+        QCOMPARE(result.unreadable, QList<int>{1});
+        QVERIFY(!result.limited);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("i0.ico"), QStringLiteral("i2.ico")}));
+    }
+
+    // Images are refused by the memory their picture takes, not by a side of 256.
+    void largeImages_data()
+    {
+        QTest::addColumn<Image>("written");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("194 x 313, 32 bits") << Image{194, 313, 32, false, 1} << true;
+        QTest::newRow("300 x 300, 8 bits") << Image{300, 300, 8, false, 2} << true;
+        QTest::newRow("512 x 512 PNG") << Image{512, 512, 32, true, 3} << true;
+        QTest::newRow("2048 x 2048, 1 bit") << Image{2048, 2048, 1, false, 4} << true;
+        QTest::newRow("2049 x 2048, 1 bit") << Image{2049, 2048, 1, false, 5} << false;
+    }
+
+    void largeImages()
+    {
+        QFETCH(Image, written);
+        QFETCH(bool, readable);
+        const Source source(TestIcons::program({Group{{written}, {}, 1}}).bytes);
+        const std::optional<IconImage> icon = source.icons.image(0);
+        QCOMPARE(icon.has_value(), readable);
+        if (!readable)
+            return;
+        QVERIFY(TestIcons::samePicture(icon->picture, TestIcons::picture(written)));
+        QCOMPARE(icon->iconFile.mid(22), TestIcons::imageData(written));
+    }
+
+    void hugePngHeaderIsRefused()
+    {
+        QByteArray png = TestIcons::imageData(image(32, 32, 1, true));
+        qToBigEndian<quint32>(30000, png.data() + 16);
+        qToBigEndian<quint32>(30000, png.data() + 20);
+        const Source source(TestIcons::program({Group{{image(32, 32, 1, true)}, {}, 1}}).bytes);
+        QByteArray bytes = source.bytes;
+        const qsizetype at = bytes.indexOf(TestIcons::imageData(image(32, 32, 1, true)));
+        bytes.replace(at, png.size(), png);
+        QVERIFY(!Source(bytes).icons.image(0));
+    }
+
+    // Every size of a group once, the one with most colours, smallest first.
+    void everySize()
+    {
+        const QList<Image> images = {image(32, 8, 1), image(16, 4, 2), image(48, 32, 3),
+                                     image(32, 32, 4), Image{256, 256, 32, true, 5}};
+        const Source source(TestIcons::program({Group{images, {}, 1}}).bytes);
+        const QList<IconImage> all = source.icons.images(0);
+        QCOMPARE(all.size(), 4);
+        const QList<int> expected = {1, 3, 2, 4};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(TestIcons::samePicture(all.at(i).picture,
+                                            TestIcons::picture(images.at(expected.at(i)))),
+                     qPrintable(QString::number(i)));
+    }
+
+    // What one file may cost: past a limit, the icons read as unreadable and the source says so.
+    void budget_data()
+    {
+        QTest::addColumn<WorkBudget::Limits>("limits");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<int>("readable");
+        const auto limits = [](int icons, quint64 entries, quint64 decoded) {
+            WorkBudget::Limits l;
+            l.icons = icons;
+            l.entries = entries;
+            l.decodedBytes = decoded;
+            return l;
+        };
+        // Each icon: the languages of the group and of its two images, and its two entries.
+        QTest::newRow("within") << WorkBudget::Limits() << 10 << 10;
+        QTest::newRow("icons listed") << limits(4, 1000, 1 << 20) << 4 << 4;
+        QTest::newRow("entries") << limits(100, 3 * 5 + 2, 1 << 20) << 10 << 3;
+        QTest::newRow("decoded") << limits(100, 1000, 3 * 32 * 32 * 4) << 10 << 3;
+    }
+
+    void budget()
+    {
+        QFETCH(WorkBudget::Limits, limits);
+        QFETCH(int, listed);
+        QFETCH(int, readable);
+        const QByteArray bytes = TestIcons::program(numberedGroups(10)).bytes;
+        const IconSource source(std::make_unique<MemoryBytes>(bytes), limits);
+        QCOMPARE(source.count(), listed);
+        int read = 0;
+        for (int i = 0; i < source.count(); ++i)
+            read += source.image(i) ? 1 : 0;
+        QCOMPARE(read, readable);
+        QCOMPARE(source.limited(), readable < 10);
+    }
+
+    // Bytes saved count too: saving stops, with the limit told, before the file is exceeded.
+    void writtenBudget()
+    {
+        WorkBudget::Limits limits;
+        limits.writtenBytes = 2 * 4300; // two icon files of a 32 x 32 image
+        const QByteArray bytes = TestIcons::program(numberedGroups(5)).bytes;
+        const IconSource source(std::make_unique<MemoryBytes>(bytes), limits);
+        QTemporaryDir dir;
+        const IconExport::SavedAll result = IconExport::saveAll(
+            source, dir.filePath(QStringLiteral("i")), IconExport::Format::Icon);
+        QVERIFY(result.limited);
+        QCOMPARE(result.saved, 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // Many groups sharing one long table cost their entries, not groups times entries.
+    void sharedGroupTable()
+    {
+        constexpr int groups = 1000;
+        QList<Group> list{Group{QList<Image>(groups, Image{1, 1, 1, false, 0}), {}, 1}};
+        for (int i = 1; i < groups; ++i)
+            list.append(Group{{Image{1, 1, 1, false, i}}, {}, quint16(i + 1)});
+        const TestIcons::Program pe = TestIcons::program(list);
+        QByteArray bytes = pe.bytes;
+        const quint32 first =
+            qFromLittleEndian<quint32>(bytes.constData() + pe.groupDirectory + 20);
+        for (int i = 1; i < groups; ++i)
+            patch32(bytes, pe.groupDirectory + 16 + i * 8 + 4, first);
+        const Source source(bytes);
+        QCOMPARE(source.icons.count(), groups);
+        int read = 0;
+        for (int i = 0; i < groups; ++i)
+            read += source.icons.image(i) ? 1 : 0;
+        QVERIFY2(read < groups / 2, qPrintable(QString::number(read)));
+        QVERIFY(read > 100);
+        QVERIFY(source.icons.limited());
     }
 };
 

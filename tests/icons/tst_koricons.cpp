@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -60,10 +62,12 @@ class TestKoricons : public QObject
         return items;
     }
 
-    static void open(QWidget &window, ScriptedPrompter &prompter, const QString &file)
+    // Opens `file` (a cancelled dialog when empty) and waits until its icons are listed.
+    static void open(Tkoricons &window, ScriptedPrompter &prompter, const QString &file)
     {
         prompter.fileAnswers.enqueue(file);
         child<QPushButton>(window, "SpeedButton1")->click();
+        QTRY_VERIFY(!window.isListing());
     }
 
     static void trigger(QWidget &window, const char *action)
@@ -134,17 +138,45 @@ private slots:
         QVERIFY(!list->item(0)->icon().isNull());
     }
 
-    // A file without icons leaves the list as it was; a cancelled dialog lists the last file.
-    void noIconsAndCancel()
+    // A file without icons, or one that cannot be read, leaves the list, the path and what a
+    // save writes as they were; a cancelled dialog lists the last file that was listed.
+    void failedOpenKeepsTheListedFile_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no icons") << "texto.txt"
+                                  << "El archivo seleccionado no contiene iconos";
+        QTest::newRow("unreadable") << "no-existe"
+                                    << "Error:\r(InOutError) File not found";
+    }
+
+    void failedOpenKeepsTheListedFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
         ScriptedPrompter prompter;
         Tkoricons window(m_host);
         open(window, prompter, path("tres.dll"));
-        open(window, prompter, path("texto.txt"));
-        QCOMPARE(prompter.messages, QStringList{"El archivo seleccionado no contiene iconos"});
+        open(window, prompter, path(file));
+        QCOMPARE(prompter.messages, QStringList{message});
         QCOMPARE(captions(window), (QStringList{"0", "1", "2"}));
+        QCOMPARE(child<QLabel>(window, "ande")->text(), path("tres.dll"));
         QCOMPARE(child<QLabel>(window, "lblnIcons")->text(), QString("Encontrados 3 Icono(s)"));
+        child<QListWidget>(window, "IconList")->setCurrentRow(1);
+        prompter.fileAnswers.enqueue(path("elegido.ico"));
+        trigger(window, "Guardarikono1");
+        QCOMPARE(prompter.messages, QStringList{message});
+        QVERIFY(TestIcons::samePicture(saved(path("elegido.ico"), "ico"),
+                                       TestIcons::picture(picture(1))));
+        open(window, prompter, QString()); // cancelled
+        QCOMPARE(captions(window), (QStringList{"0", "1", "2"}));
+    }
 
+    // A cancelled dialog reads the file again.
+    void cancelListsAgain()
+    {
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
         open(window, prompter, path("uno.exe"));
         QCOMPARE(captions(window), QStringList{"0"});
         QVERIFY(TestIcons::save(path("uno.exe"), TestIcons::program(groups(2)).bytes));
@@ -164,6 +196,41 @@ private slots:
         auto *list = child<QListWidget>(window, "IconList");
         list->setCurrentRow(0);
         QCOMPARE(prompter.messages, (QStringList{"ERROR!!!", "Error"}));
+
+        // The icon shown before is not saved in place of the one that could not be read.
+        prompter.fileAnswers.enqueue(path("no-elegido.ico"));
+        trigger(window, "Guardarikono1");
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           list->visualItemRect(list->item(0)).center());
+        QVERIFY(!QFile::exists(path("no-elegido.ico")));
+        prompter.fileAnswers.clear();
+    }
+
+    // The list is read on a worker: the window goes on with its events meanwhile and can be
+    // closed and destroyed before the reading ends.
+    void listingOnAWorker()
+    {
+        QList<Group> many;
+        for (int i = 0; i < 3000; ++i)
+            many.append(Group{{Image{48, 48, 32, false, i}}, {}, quint16(i + 1)});
+        QVERIFY(TestIcons::save(path("muchos.dll"), TestIcons::program(many).bytes));
+        ScriptedPrompter prompter;
+        {
+            Tkoricons window(m_host);
+            window.show();
+            prompter.fileAnswers.enqueue(path("muchos.dll"));
+            child<QPushButton>(window, "SpeedButton1")->click();
+            QVERIFY(window.isListing());
+            QVERIFY(!child<QPushButton>(window, "SpeedButton1")->isEnabled());
+            QTRY_VERIFY(child<QListWidget>(window, "IconList")->count() > 0);
+            window.close();
+        }
+        Tkoricons window(m_host);
+        open(window, prompter, path("muchos.dll"));
+        QCOMPARE(captions(window).size(), 3000);
+        QCOMPARE(child<QProgressBar>(window, "lleva")->value(), 2999);
+        QVERIFY(child<QPushButton>(window, "SpeedButton1")->isEnabled());
+        QCOMPARE(prompter.messages, QStringList());
     }
 
     // A double click before any command saves the clicked icon in icon format; the menu commands
@@ -177,10 +244,11 @@ private slots:
         open(window, prompter, path("tres.dll"));
         auto *list = child<QListWidget>(window, "IconList");
         const QPoint second = list->visualItemRect(list->item(1)).center();
+        // A name typed without extension gets the filter's.
         prompter.fileAnswers.enqueue(path("doble"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
-        QImageReader doubleClicked(path("doble"), "ico");
+        QImageReader doubleClicked(path("doble.ico"), "ico");
         QCOMPARE(doubleClicked.imageCount(), 1);
         QVERIFY(TestIcons::samePicture(doubleClicked.read(), TestIcons::picture(picture(1))));
 
@@ -194,7 +262,7 @@ private slots:
         // The mode stays until the next command: a double click now saves a bitmap too.
         prompter.fileAnswers.enqueue(path("otro"));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
-        QVERIFY(!saved(path("otro"), "bmp").isNull());
+        QVERIFY(!saved(path("otro.bmp"), "bmp").isNull());
 
         list->setCurrentRow(0);
         prompter.fileAnswers.enqueue(path("primero.ico"));
@@ -205,6 +273,31 @@ private slots:
         // A cancelled dialog saves nothing.
         trigger(window, "Guardarikono1");
         QCOMPARE(prompter.messages, QStringList());
+
+        // Every size of the icon as a PNG with its alpha.
+        list->setCurrentRow(1);
+        prompter.fileAnswers.enqueue(path("medidas.png"));
+        trigger(window, "GuardarcomoPNG1");
+        QVERIFY(TestIcons::samePicture(saved(path("medidas-32x32.png"), "png"),
+                                       TestIcons::picture(picture(1))));
+        QVERIFY(TestIcons::samePicture(saved(path("medidas-16x16.png"), "png"),
+                                       TestIcons::picture(Image{16, 16, 8, false, 51})));
+        QCOMPARE(prompter.messages, QStringList());
+    }
+
+    // A folder that cannot be written says so.
+    void unwritableFolder()
+    {
+        if (!QFileInfo(QStringLiteral("/sys/kernel")).isDir())
+            QSKIP("no /sys/kernel here");
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        open(window, prompter, path("uno.exe"));
+        prompter.fileAnswers.enqueue(QStringLiteral("/sys/kernel/icono"));
+        trigger(window, "Guardarikono1");
+        QCOMPARE(prompter.messages,
+                 QStringList{"Error:\r(InOutError) No se ha podido guardar /sys/kernel/icono.ico: "
+                             "no hay permiso para escribir en esa carpeta"});
     }
 
     void savingAll()
@@ -233,8 +326,8 @@ private slots:
         QCOMPARE(prompter.messages, QStringList());
     }
 
-    // An icon that cannot be read ends the saving with "Error" and no claim of success; with no
-    // file opened there is nothing to save.
+    // An icon that cannot be read keeps its number, the others are saved and the message says
+    // which were left out; with no file opened there is nothing to save.
     void savingAllFails()
     {
         ScriptedPrompter prompter;
@@ -249,8 +342,9 @@ private slots:
         prompter.fileAnswers.enqueue(path("rotos/r"));
         trigger(window, "GuardarTODOSlosiconosenunacarpeta1");
         QCOMPARE(prompter.messages.size(), 2);
-        QCOMPARE(prompter.messages.last(), QString("Error"));
-        QCOMPARE(QDir(path("rotos")).entryList(QDir::Files), QStringList());
+        QCOMPARE(prompter.messages.last(), "Guardados 1 iconos en: " + path("rotos/r") +
+                                               "###.ico. No se han podido leer 1: 0");
+        QCOMPARE(QDir(path("rotos")).entryList(QDir::Files), QStringList{"r1.ico"});
     }
 };
 
