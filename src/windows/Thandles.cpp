@@ -10,14 +10,17 @@
 #include "platform/SyntheticInput.h"
 #include "platform/WindowProbe.h"
 #include "windows/WindowManipulator.h"
-#include "windows/WindowSample.h"
+#include "windows/WindowReport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -119,6 +122,14 @@ void Thandles::buildControls()
     auto *heightCaption = new QLabel(QStringLiteral("(alto)"), inspector);
     grid->addWidget(heightCaption, 7, 2);
     captioned(Edit10, heightCaption);
+    Copiarinforme1 = named(new QPushButton(QStringLiteral("Copiar informe"), inspector),
+                           QStringLiteral("Copiarinforme1"), false);
+    // Pointing at the button would describe the button: the key copies with the cursor
+    // still over the window looked at.
+    Copiarinforme1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
+    Copiarinforme1->setToolTip(QStringLiteral("Copia lo que muestran los campos. Con Alt+I se "
+                                              "copia sin apartar el ratón de la ventana."));
+    grid->addWidget(Copiarinforme1, 0, 2, 1, 2);
     CheckBox1 = named(new QCheckBox(QStringLiteral("Mostrar manipulador de ventanas"), inspector),
                       QStringLiteral("CheckBox1"), false);
     CheckBox1->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
@@ -165,6 +176,8 @@ void Thandles::connectMenu()
 {
     connect(Timer1, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer1Timer(); }));
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    connect(Copiarinforme1, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { Copiarinforme1Click(); }));
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
             [this](QPoint point) { PopupMenu1->popup(ListBox1->mapToGlobal(point)); });
     connect(Refrescarlista1, &QAction::triggered, this,
@@ -205,7 +218,8 @@ void Thandles::Timer1Timer()
     const std::optional<QPoint> cursor = m_desktop.pointer->cursorPosition();
     if (!cursor)
         return;
-    const WindowSample sample = WindowSample::take(*m_desktop.probe, *cursor);
+    m_shown = WindowSample::take(*m_desktop.probe, *cursor);
+    const WindowSample &sample = m_shown;
     Edit2->setText(sample.handle);
     Edit5->setText(sample.screenX);
     Edit6->setText(sample.screenY);
@@ -219,6 +233,11 @@ void Thandles::Timer1Timer()
     Label3->setPalette(palette);
     Edit4->setText(sample.className);
     Edit3->setText(sample.title);
+}
+
+void Thandles::Copiarinforme1Click()
+{
+    QGuiApplication::clipboard()->setText(WindowReport::text(m_shown, *m_desktop.probe));
 }
 
 void Thandles::CheckBox1Click()

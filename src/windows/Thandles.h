@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/WindowSample.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -11,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPushButton;
 class QTimer;
 class SyntheticInput;
 class ToolHost;
@@ -49,6 +52,8 @@ private:
 
     void Timer1Timer();
     void CheckBox1Click();
+    /// Puts the report on the window the fields describe on the clipboard.
+    void Copiarinforme1Click();
     /// Moves the window up as far as needed for its outer height to fit the work area.
     void keepInWorkArea(int outerHeight);
     void Refrescarlista1Click();
@@ -61,9 +66,11 @@ private:
 
     ThandlesDesktop m_desktop;
     std::unique_ptr<WindowManipulator> m_manipulator;
+    WindowSample m_shown; ///< what the fields show
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10;
     QLabel *Label3, *intru;
+    QPushButton *Copiarinforme1;
     QCheckBox *CheckBox1;
     QListWidget *ListBox1;
     QMenu *PopupMenu1;

@@ -3,6 +3,7 @@
 #include "FakeToolHost.h"
 #include "ScriptedPrompter.h"
 #include "windows/Thandles.h"
+#include "windows/WindowReport.h"
 #include "windows/WindowSample.h"
 
 #include <QAction>
@@ -24,6 +25,9 @@ private slots:
     void sampleDescribesWindowUnderCursor();
     void innerWindowShowsItsClientsTitleAndClass_data();
     void innerWindowShowsItsClientsTitleAndClass();
+    void reportHoldsEveryFieldOneALine();
+    void reportSaysWhatIsUnknown();
+    void commandLineIsBounded();
     void listHoldsVisibleTitledWindowsTopmostFirst();
     void actionsReachFirstWindowWithTitle_data();
     void actionsReachFirstWindowWithTitle();
@@ -149,6 +153,60 @@ void ThandlesTest::innerWindowShowsItsClientsTitleAndClass()
     QCOMPARE(sample.title, title);
     QCOMPARE(sample.className, className);
     QCOMPARE(sample.width, QStringLiteral("200"));
+}
+
+void ThandlesTest::reportHoldsEveryFieldOneALine()
+{
+    FakeDesktop desktop;
+    const WindowId client =
+        desktop.add({QStringLiteral("Shell"), QStringLiteral("XTerm"), {100, 50, 300, 200}});
+    desktop.windows[client].client = client;
+    desktop.windows[client].pid = QCoreApplication::applicationPid();
+    const WindowId inner = desktop.add({QString(), QString(), {110, 80, 200, 100}});
+    desktop.windows[inner].client = client; // the program is found through its window
+    desktop.paint.append({QRect(110, 80, 200, 100), qRgb(18, 52, 86)});
+    const QStringList lines =
+        WindowReport::text(WindowSample::take(desktop, QPoint(150, 90)), desktop)
+            .split(QLatin1Char('\n'));
+    QCOMPARE(
+        lines.mid(0, 4),
+        (QStringList{QStringLiteral("Handle: %1").arg(inner), "Titulo: Shell", "Classname: XTerm",
+                     QStringLiteral("PID: %1").arg(QCoreApplication::applicationPid())}));
+    QCOMPARE(lines.at(4), QStringLiteral("Programa: ") + QCoreApplication::arguments().join(' '));
+    QCOMPARE(lines.mid(5),
+             (QStringList{"X pantalla: 150", "Y pantalla: 90", "X programa: 40", "Y programa: 10",
+                          "Ancho: 200", "Alto: 100", "Color: $00563412", "Color HTML: #123456",
+                          "Color RGB: rgb(18, 52, 86)", "Color HSV: hsv(210, 79%, 34%)", ""}));
+}
+
+void ThandlesTest::reportSaysWhatIsUnknown()
+{
+    FakeDesktop desktop;
+    const WindowId window = desktop.add({QStringLiteral("two\nlines"), QString(), {0, 0, 50, 50}});
+    desktop.windows[window].pid = std::numeric_limits<qint32>::max(); // a process gone since
+    const QStringList lines = WindowReport::text(WindowSample::take(desktop, QPoint(5, 5)), desktop)
+                                  .split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 16);
+    QCOMPARE(lines.at(1), QStringLiteral("Titulo: two lines"));
+    QCOMPARE(lines.at(2), QStringLiteral("Classname: No encontrada"));
+    QCOMPARE(lines.mid(3, 2), (QStringList{"PID: 2147483647", "Programa: desconocido"}));
+    desktop.windows[window].pid.reset();
+    QCOMPARE(WindowReport::text(WindowSample::take(desktop, QPoint(5, 5)), desktop)
+                 .split(QLatin1Char('\n'))
+                 .at(3),
+             QStringLiteral("PID: desconocido"));
+    QCOMPARE(lines.mid(11, 4), (QStringList{"Color: $FFFFFFFF", "Color HTML: desconocido",
+                                            "Color RGB: desconocido", "Color HSV: desconocido"}));
+}
+
+void ThandlesTest::commandLineIsBounded()
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    const QString whole = QCoreApplication::arguments().join(' ');
+    QCOMPARE(WindowReport::commandLine(own), whole);
+    QCOMPARE(WindowReport::commandLine(own, 5), whole.left(5) + QChar(0x2026));
+    QCOMPARE(WindowReport::commandLine(0), QString());
+    QCOMPARE(WindowReport::commandLine(std::numeric_limits<qint32>::max()), QString());
 }
 
 void ThandlesTest::listHoldsVisibleTitledWindowsTopmostFirst()

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,6 +120,21 @@ void ThandlesX11Test::describesWindowUnderCursor()
     QCOMPARE(field("Edit8"), QString::number(cursor.y() - outer.top()));
     QCOMPARE(field("Edit9"), QString::number(outer.width()));
     QCOMPARE(field("Edit10"), QString::number(outer.height()));
+
+    // The key copies the report while the cursor stays over the window looked at.
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QGuiApplication::clipboard()->clear();
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+i")});
+    QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+    const QStringList report = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(report.mid(0, 5),
+             (QStringList{QStringLiteral("Handle: %1").arg(m_target->winId()),
+                          QStringLiteral("Titulo: ") + targetTitle,
+                          QStringLiteral("Classname: KvxInspectorTest"),
+                          QStringLiteral("PID: %1").arg(QCoreApplication::applicationPid()),
+                          QStringLiteral("Programa: ") + QCoreApplication::arguments().join(' ')}));
+    QCOMPARE(report.mid(12, 3), (QStringList{"Color HTML: #123456", "Color RGB: rgb(18, 52, 86)",
+                                             "Color HSV: hsv(210, 79%, 34%)"}));
 }
 
 void ThandlesX11Test::toolkitInnerWindowShowsItsProgramsTitleAndClass()
