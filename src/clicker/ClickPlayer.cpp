@@ -83,10 +83,12 @@ void ClickPlayer::goTimer()
     play(actions);
 
     if (rewrite) {
-        m_selection.fetch([this](const QString &text) {
-            m_captured = text.left(capturedLimit);
+        m_selection.fetch(point, [this](const std::optional<QString> &text) {
+            m_captured = text.value_or(QString()).left(capturedLimit);
             emit captured(m_captured);
-            Timer1->start();
+            // Typing over a field whose text is unknown would replace it with nothing.
+            if (text)
+                Timer1->start();
         });
     }
 

@@ -2,44 +2,57 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 
-void PrimarySelectionText::fetch(std::function<void(const QString &)> done)
+PrimarySelectionText::PrimarySelectionText(std::unique_ptr<Source> source, int settleMilliseconds,
+                                           int limitMilliseconds)
+    : m_source(std::move(source)), m_settle(settleMilliseconds), m_limit(limitMilliseconds)
+{}
+
+PrimarySelectionText::~PrimarySelectionText() = default;
+
+void PrimarySelectionText::fetch(QPoint point, Done done)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard || !clipboard->supportsSelection()) {
-        done(QString());
+    if (!m_source || !clipboard || !clipboard->supportsSelection()) {
+        done(std::nullopt);
         return;
     }
-    // The clicks that make the selection are still on their way to their program, and a
-    // multiple click changes the selection more than once: read it once it has been quiet for
-    // a moment, and never wait longer than the limit.
+    // The clicks are still on their way to their program, and a multiple click changes the
+    // selection more than once: decide once it has been quiet for a moment, or at the limit.
     auto *wait = new QObject(&m_pending);
     auto *settle = new QTimer(wait);
     settle->setSingleShot(true);
     settle->setInterval(m_settle);
     auto *limit = new QTimer(wait);
     limit->setSingleShot(true);
-    // Only a selection made after the clicks counts: what was selected before belongs to another
-    // window or an earlier round, and a click that selects nothing (an empty field) reads empty.
-    const auto finish = [wait, clipboard, done = std::move(done)] {
-        if (wait->property("done").toBool())
+    auto changed = std::make_shared<bool>(false);
+    auto finish = std::make_shared<Done>(std::move(done));
+    const auto decide = [this, wait, changed, finish, point] {
+        if (wait->property("decided").toBool())
             return;
-        wait->setProperty("done", true);
-        wait->deleteLater();
-        done(wait->property("changed").toBool() ? clipboard->text(QClipboard::Selection)
-                                                : QString());
+        wait->setProperty("decided", true);
+        QObject::disconnect(QGuiApplication::clipboard(), nullptr, wait, nullptr);
+        if (!*changed && !m_source->ownerHolds(point)) {
+            wait->deleteLater();
+            (*finish)(QString());
+            return;
+        }
+        QPointer<QObject> alive(wait);
+        m_source->read(m_limit, [alive, finish](const std::optional<QString> &text) {
+            if (!alive)
+                return;
+            alive->deleteLater();
+            (*finish)(text);
+        });
     };
-    QObject::connect(clipboard, &QClipboard::selectionChanged, settle, [wait, settle] {
-        wait->setProperty("changed", true);
+    QObject::connect(clipboard, &QClipboard::selectionChanged, wait, [changed, settle] {
+        *changed = true;
         settle->start();
     });
-    QObject::connect(settle, &QTimer::timeout, wait, finish);
-    QObject::connect(limit, &QTimer::timeout, wait, finish);
+    QObject::connect(settle, &QTimer::timeout, wait, decide);
+    QObject::connect(limit, &QTimer::timeout, wait, decide);
+    settle->start();
     limit->start(m_limit);
-}
-
-std::unique_ptr<SelectionText> createSelectionText()
-{
-    return std::make_unique<PrimarySelectionText>();
 }

@@ -38,6 +38,7 @@ private slots:
     void stopKeyEndsRun();
     void badCoordinateStopsPlayerWithConversionError();
     void rewritePointDoubleClicksAndRetypes();
+    void unreadableFieldIsNotTypedOver();
     void refusedStopKeyDoesNotStart();
     void helpToggleWidensWindow();
 
@@ -326,6 +327,7 @@ void PulsomatTest::rewritePointDoubleClicksAndRetypes()
             (QList<InputAction>{InputAction::moveTo({50, 60}), InputAction::leftClick(),
                                 InputAction::pause(50), InputAction::leftClick(),
                                 InputAction::pause(50), InputAction::leftClick()}));
+    QCOMPARE(m_selection->points.value(0), QPoint(50, 60));
     QTRY_COMPARE(control<QLabel>("retokado")->text(), QStringLiteral("123456789"));
     QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
     QList<char32_t> typed;
@@ -334,6 +336,25 @@ void PulsomatTest::rewritePointDoubleClicksAndRetypes()
             typed << action.key;
     }
     QCOMPARE(typed, (QList<char32_t>{'1', '2', '3', ' ', '4', '5', '6', ' ', '7', '8', '9'}));
+}
+
+void PulsomatTest::unreadableFieldIsNotTypedOver()
+{
+    activate();
+    addPoint(QPoint(50, 60));
+    auto *fix = control<ScriptColumn>("fix");
+    fix->setCurrentRow(0);
+    emit fix->itemDoubleClicked(fix->item(0));
+    auto *timpo = control<ScriptColumn>("timpo");
+    m_prompter->inputAnswers.enqueue(QStringLiteral("400"));
+    emit timpo->itemDoubleClicked(timpo->item(0));
+    m_selection->text = std::nullopt;
+    startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(m_selection->points.size() >= 4, 5000);
+    QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
+    QTest::qWait(1200); // past the second a rewrite waits before typing
+    for (const InputAction &action : m_input->actions())
+        QVERIFY(action.kind != InputAction::Kind::KeyTap);
 }
 
 void PulsomatTest::refusedStopKeyDoesNotStart()

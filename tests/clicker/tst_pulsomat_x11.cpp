@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +35,88 @@ protected:
     }
 };
 
+// A Tk entry in its own process, the toolkit that owns the selection from the entry's own window
+// and does not claim it again while it owns it. It prints where the entry is, then every text
+// the entry holds. `mode`: "announces" starts without the selection, "owns" starts owning it
+// (all of the text selected), "refuses" owns it and refuses to hand it out, "stalls" owns it and
+// answers only after two seconds.
+const char tkEntryScript[] = R"tcl(
+set mode [lindex $argv 0]
+wm geometry . +40+60
+entry .e -width 30
+.e insert 0 "12 345 67 89"
+pack .e
+tkwait visibility .e
+if {$mode ne "announces"} { .e selection range 0 end }
+proc refuse {offset count} { error refused }
+proc late {offset count} {
+    after 2000
+    return [string range [.e get] $offset [expr {$offset + $count - 1}]]
+}
+set handlers [dict create refuses refuse stalls late]
+if {[dict exists $handlers $mode]} {
+    foreach type {STRING UTF8_STRING} { selection handle -type $type .e [dict get $handlers $mode] }
+}
+puts "at [expr {[winfo rootx .e] + 40}] [expr {[winfo rooty .e] + [winfo height .e] / 2}]"
+flush stdout
+set shown ""
+proc watch {} {
+    global shown
+    if {[.e get] ne $shown} { set shown [.e get]; puts "text $shown"; flush stdout }
+    after 50 watch
+}
+watch
+)tcl";
+
+// The Tk entry of `tkEntryScript` and what it last said.
+class TkEntry
+{
+public:
+    explicit TkEntry(const QString &mode)
+    {
+        m_script.open();
+        m_script.write(tkEntryScript);
+        m_script.flush();
+        m_process.start(QStringLiteral("wish"), {m_script.fileName(), mode});
+    }
+    ~TkEntry()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    /// Where to click in the entry, once it is shown; null when it did not come up.
+    QPoint point()
+    {
+        while (m_point.isNull() && m_process.waitForReadyRead(10000))
+            readLines();
+        return m_point;
+    }
+    QString text()
+    {
+        readLines();
+        return m_text;
+    }
+
+private:
+    void readLines()
+    {
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+            if (line.startsWith(QLatin1String("at "))) {
+                const QStringList at = line.split(QLatin1Char(' '));
+                m_point = QPoint(at.value(1).toInt(), at.value(2).toInt());
+            } else if (line.startsWith(QLatin1String("text "))) {
+                m_text = line.mid(5);
+            }
+        }
+    }
+
+    QTemporaryFile m_script;
+    QProcess m_process;
+    QPoint m_point;
+    QString m_text;
+};
+
 bool xdotool(const QStringList &arguments)
 {
     QProcess process;
@@ -54,6 +138,8 @@ private slots:
     void rewritePointGetsEveryClickOfItsTripleClick();
     void rewriteRegroupsNumberInLineEdit();
     void rewriteOfEmptyFieldIgnoresOlderSelection();
+    void rewriteReadsForeignFieldWhoeverOwnsSelection_data();
+    void rewriteReadsForeignFieldWhoeverOwnsSelection();
 
 private:
     template <typename T> T *control(const char *name)
@@ -218,6 +304,51 @@ void PulsomatX11Test::rewriteOfEmptyFieldIgnoresOlderSelection()
 
     QTRY_COMPARE_WITH_TIMEOUT(field.text(), QStringLiteral("  "), 10000);
     QCOMPARE(control<QLabel>("capturatin")->text(), QString());
+}
+
+void PulsomatX11Test::rewriteReadsForeignFieldWhoeverOwnsSelection_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("expected");
+    // Every round reads the field again: the tidy number must survive the rounds after the first.
+    QTest::newRow("field takes the selection") << "announces"
+                                               << "123 456 789";
+    QTest::newRow("field already owns it") << "owns"
+                                           << "123 456 789";
+    // A field whose text is unknown is left as it is.
+    QTest::newRow("owner refuses") << "refuses"
+                                   << "12 345 67 89";
+    QTest::newRow("owner answers too late") << "stalls"
+                                            << "12 345 67 89";
+}
+
+void PulsomatX11Test::rewriteReadsForeignFieldWhoeverOwnsSelection()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, expected);
+    if (QStandardPaths::findExecutable(QStringLiteral("wish")).isEmpty())
+        QSKIP("Tk's wish is not installed");
+    TkEntry field(mode);
+    const QPoint point = field.point();
+    QVERIFY(!point.isNull());
+    QTRY_COMPARE(field.text(), QStringLiteral("12 345 67 89"));
+
+    record(point);
+    auto *fix = control<ScriptColumn>("fix");
+    fix->setCurrentRow(0);
+    emit fix->itemDoubleClicked(fix->item(0));
+    setWait(0, QStringLiteral("1500"));
+    int rounds = 0;
+    connect(m_window->findChild<QTimer *>(QStringLiteral("go")), &QTimer::timeout, m_window,
+            [&rounds] { ++rounds; });
+    control<QPushButton>("Button3")->click();
+    control<QPushButton>("gogo")->click();
+
+    QTRY_VERIFY_WITH_TIMEOUT(rounds >= 3, 20000);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+s")}));
+    QTRY_VERIFY(control<QPushButton>("gogo")->isEnabled());
+    QTest::qWait(3000); // a rewrite under way still types
+    QCOMPARE(field.text(), expected);
 }
 
 QTEST_MAIN(PulsomatX11Test)

@@ -31,11 +31,12 @@ private slots:
         QVERIFY(!windows->requestClose(1));
     }
 
-    void selectionIsEmptyAtOnce()
+    void selectionCannotBeReadAndSaysSoAtOnce()
     {
-        QString text = QStringLiteral("unset");
-        createSelectionText()->fetch([&](const QString &selected) { text = selected; });
-        QCOMPARE(text, QString());
+        std::optional<QString> text = QStringLiteral("unset");
+        createSelectionText()->fetch(
+            QPoint(1, 1), [&](const std::optional<QString> &selected) { text = selected; });
+        QCOMPARE(text, std::nullopt);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/x11/XcbDesktopWindows.h"
 #include "platform/x11/XcbGlobalHotKeys.h"
 #include "platform/x11/XcbHotKeyGrabs.h"
+#include "platform/x11/XcbSelectionSource.h"
 #include "platform/x11/XcbSession.h"
 #include "platform/x11/XcbSyntheticInput.h"
 #include "platform/x11/XcbWindowProbe.h"
@@ -44,4 +45,11 @@ std::unique_ptr<DesktopWindows> createDesktopWindows()
     if (XcbSession *session = XcbSession::current())
         return std::make_unique<XcbDesktopWindows>(*session);
     return std::make_unique<Unavailable::Windows>();
+}
+
+std::unique_ptr<SelectionText> createSelectionText()
+{
+    XcbSession *session = XcbSession::current();
+    return std::make_unique<PrimarySelectionText>(
+        session ? std::make_unique<XcbSelectionSource>(*session) : nullptr);
 }

@@ -2,16 +2,18 @@
 
 #include "platform/SelectionText.h"
 
-// The selected text for tests: answers at once with `text`.
+#include <QList>
+
+// The selected text for tests: answers at once with `text` (nullopt: it could not be read).
 class FakeSelectionText : public SelectionText
 {
 public:
-    void fetch(std::function<void(const QString &)> done) override
+    void fetch(QPoint point, Done done) override
     {
-        ++fetches;
+        points << point;
         done(text);
     }
 
-    QString text;
-    int fetches = 0;
+    std::optional<QString> text = QString();
+    QList<QPoint> points;
 };
