@@ -6,7 +6,9 @@
 #include "calculators/DateAfterPeriod.h"
 #include "calculators/DayOfYear.h"
 #include "calculators/DniLetter.h"
+#include "calculators/Iban.h"
 #include "calculators/SocialSecurityNumber.h"
+#include "calculators/WorkingDays.h"
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
 #include "common/LocaleText.h"
@@ -84,6 +86,12 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
     Label14 = named(new QLabel(QString(), periodBox), QStringLiteral("Label14"));
     periodLayout->addWidget(todayCaption, 2, 0);
     periodLayout->addWidget(Label14, 2, 1, 1, 2);
+    habiles = addEdit(periodBox, QStringLiteral("habiles"), QStringLiteral("10"));
+    SpeedButton9 = addButton(periodBox, QStringLiteral("SpeedButton9"), QStringLiteral("Calcular"),
+                             &Tcalculo::SpeedButton9Click);
+    periodLayout->addWidget(captionOf(habiles, QStringLiteral("Días hábiles:")), 3, 0);
+    periodLayout->addWidget(habiles, 3, 1, 1, 2);
+    periodLayout->addWidget(SpeedButton9, 3, 3);
 
     auto *julianBox = new QGroupBox(QStringLiteral(" Fecha Juliana "), this);
     auto *julianLayout = new QHBoxLayout(julianBox);
@@ -129,6 +137,21 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
     socialLayout->addWidget(SpeedButton8, 0, 1);
     socialLayout->addWidget(Label4, 1, 0, 1, 2);
 
+    auto *ibanBox = new QGroupBox(QStringLiteral(" IBAN "), this);
+    auto *ibanLayout = new QGridLayout(ibanBox);
+    ccc = addEdit(ibanBox, QStringLiteral("ccc"), QStringLiteral("2100 0418 45 0200051332"));
+    SpeedButton10 = addButton(ibanBox, QStringLiteral("SpeedButton10"),
+                              QStringLiteral("Calcular IBAN"), &Tcalculo::SpeedButton10Click);
+    iban = addEdit(ibanBox, QStringLiteral("iban"), QString());
+    SpeedButton11 = addButton(ibanBox, QStringLiteral("SpeedButton11"), QStringLiteral("Verificar"),
+                              &Tcalculo::SpeedButton11Click);
+    ibanLayout->addWidget(captionOf(ccc, QStringLiteral("CCC:")), 0, 0);
+    ibanLayout->addWidget(ccc, 0, 1);
+    ibanLayout->addWidget(SpeedButton10, 0, 2);
+    ibanLayout->addWidget(captionOf(iban, QStringLiteral("IBAN:")), 1, 0);
+    ibanLayout->addWidget(iban, 1, 1);
+    ibanLayout->addWidget(SpeedButton11, 1, 2);
+
     Label1 = named(new QLabel(QStringLiteral("Korvanix"), this), QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     QPalette accentText = Label1->palette();
@@ -143,6 +166,7 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
     layout->addWidget(Label1, 2, 0, 1, 2);
     layout->addWidget(bankBox, 3, 0);
     layout->addWidget(socialBox, 3, 1);
+    layout->addWidget(ibanBox, 4, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     FormCreate();
@@ -214,4 +238,19 @@ void Tcalculo::SpeedButton5Click()
 void Tcalculo::SpeedButton8Click()
 {
     Prompter::instance().message(SocialSecurityNumber::answer(FlatEdit1->text()));
+}
+
+void Tcalculo::SpeedButton9Click()
+{
+    Prompter::instance().message(WorkingDays::answer(habiles->text(), m_clock.today()));
+}
+
+void Tcalculo::SpeedButton10Click()
+{
+    Prompter::instance().message(Iban::fromCccAnswer(ccc->text()));
+}
+
+void Tcalculo::SpeedButton11Click()
+{
+    Prompter::instance().message(Iban::checkAnswer(iban->text()));
 }

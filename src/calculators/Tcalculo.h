@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class ToolHost;
 
-// Numerix: six small calculators, each answering in a message box. Nothing is stored.
+// Numerix: small calculators, each answering in a message box. Nothing is stored.
 class Tcalculo : public QWidget
 {
     Q_OBJECT
@@ -28,6 +28,9 @@ private:
     void SpeedButton2Click();
     void SpeedButton5Click();
     void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
 
     QLineEdit *addEdit(QWidget *parent, const QString &name, const QString &text);
     QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption,
@@ -56,4 +59,10 @@ private:
     QLineEdit *FlatEdit1 = nullptr;
     QLabel *Label4 = nullptr;
     QPushButton *SpeedButton8 = nullptr;
+    QLineEdit *habiles = nullptr;
+    QPushButton *SpeedButton9 = nullptr;
+    QLineEdit *ccc = nullptr;
+    QPushButton *SpeedButton10 = nullptr;
+    QLineEdit *iban = nullptr;
+    QPushButton *SpeedButton11 = nullptr;
 };

@@ -4,8 +4,10 @@
 #include "calculators/DateAfterPeriod.h"
 #include "calculators/DayOfYear.h"
 #include "calculators/DniLetter.h"
+#include "calculators/Iban.h"
 #include "calculators/SocialSecurityNumber.h"
 #include "calculators/Tcalculo.h"
+#include "calculators/WorkingDays.h"
 #include "common/KorError.h"
 
 #include "FakeToolHost.h"
@@ -74,6 +76,12 @@ private slots:
     void dayOfYear();
     void dniLetter_data();
     void dniLetter();
+    void iban_data();
+    void iban();
+    void workingDays_data();
+    void workingDays();
+    void easter_data();
+    void easter();
     void bankCheckDigits_data();
     void bankCheckDigits();
     void socialSecurity_data();
@@ -248,6 +256,15 @@ void TestCalculators::dniLetter_data()
                                     << "La letra del DNI: M";
     QTest::newRow("beyond 32 bits") << "2147483648" << notInteger("2147483648");
     QTest::newRow("with letter") << "12345678Z" << notInteger("12345678Z");
+    QTest::newRow("NIE X") << "X1234567"
+                           << "La letra del NIE: L";
+    QTest::newRow("NIE Y, small letter, blanks") << " y0000000 "
+                                                 << "La letra del NIE: Z";
+    QTest::newRow("NIE Z") << "Z9999999"
+                           << "La letra del NIE: H";
+    QTest::newRow("NIE with six digits") << "X123456" << notInteger("X123456");
+    QTest::newRow("NIE with its letter") << "X1234567L" << notInteger("X1234567L");
+    QTest::newRow("other letter in front") << "W1234567" << notInteger("W1234567");
     QTest::newRow("empty") << "" << notInteger("");
 }
 
@@ -258,6 +275,138 @@ void TestCalculators::dniLetter()
     QString answer;
     const QString error = errorOf([&] { answer = DniLetter::answer(number); });
     QCOMPARE(error.isEmpty() ? answer : error, expected);
+}
+
+void TestCalculators::iban_data()
+{
+    QTest::addColumn<QString>("ccc");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    const QString bad = QStringLiteral("IBAN incorrecto: ");
+    QTest::newRow("from CCC") << "2100 0418 45 0200051332"
+                              << ""
+                              << "IBAN: ES91 2100 0418 4502 0005 1332";
+    QTest::newRow("from CCC, check digits below 10") << "00491500090000000004"
+                                                     << ""
+                                                     << "IBAN: ES06 0049 1500 0900 0000 0004";
+    QTest::newRow("CCC with wrong control")
+        << "21000418460200051332"
+        << ""
+        << "Los dígitos de control del CCC no son correctos: deberían ser 45";
+    QTest::newRow("CCC short") << "2100041845020005133"
+                               << ""
+                               << "El CCC ha de tener 20 cifras: entidad, oficina, control y "
+                                  "cuenta";
+    QTest::newRow("CCC with a letter") << "2100041845020005133X"
+                                       << ""
+                                       << "El CCC ha de tener 20 cifras: entidad, oficina, "
+                                          "control y cuenta";
+    QTest::newRow("Spain") << ""
+                           << "ES91 2100 0418 4502 0005 1332"
+                           << "IBAN correcto";
+    QTest::newRow("Germany, small letters, no blanks") << ""
+                                                       << "de89370400440532013000"
+                                                       << "IBAN correcto";
+    QTest::newRow("Malta, longest") << ""
+                                    << "MT84 MALT 0110 0001 2345 MTLC AST0 01S"
+                                    << "IBAN correcto";
+    QTest::newRow("Norway, shortest") << ""
+                                      << "NO93 8601 1117 947"
+                                      << "IBAN correcto";
+    QTest::newRow("one digit changed")
+        << ""
+        << "ES91 2100 0418 4502 0005 1333" << bad + "los dígitos de control no cuadran";
+    QTest::newRow("two digits swapped")
+        << ""
+        << "ES91 2100 0418 4502 0005 3132" << bad + "los dígitos de control no cuadran";
+    // 01 leaves the same remainder as 98.
+    QTest::newRow("check digits 01")
+        << ""
+        << "GB01 BARC 2071 4583 6083 87" << bad + "los dígitos de control no cuadran";
+    QTest::newRow("too short for Spain")
+        << ""
+        << "ES91 2100 0418 4502 0005 133" << bad + "en ES tiene 24 caracteres, y este tiene 23";
+    QTest::newRow("not SEPA") << ""
+                              << "US12 3456 7890" << bad + "US no es un país de la zona SEPA";
+    QTest::newRow("dash") << ""
+                          << "ES91-2100-0418-4502-0005-1332"
+                          << bad + "solo puede tener letras y cifras";
+    QTest::newRow("accented letter")
+        << ""
+        << "ÉS91 2100 0418 4502 0005 1332" << bad + "solo puede tener letras y cifras";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << bad + "ha de empezar por las dos letras del país y dos cifras de "
+                                    "control";
+    QTest::newRow("digits first") << ""
+                                  << "9121 0004 1845 0200 0513 32ES"
+                                  << bad + "ha de empezar por las dos letras del país y dos "
+                                           "cifras de control";
+}
+
+void TestCalculators::iban()
+{
+    QFETCH(QString, ccc);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(ccc.isEmpty() ? Iban::checkAnswer(typed) : Iban::fromCccAnswer(ccc), expected);
+    // Whatever is made from a CCC passes the check.
+    if (expected.startsWith(QLatin1String("IBAN: ")))
+        QCOMPARE(Iban::checkAnswer(expected.mid(6)), QStringLiteral("IBAN correcto"));
+}
+
+void TestCalculators::workingDays_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QDate>("expected");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::newRow("within a week") << d("21/12/2026") << 3 << d("24/12/2026") << QStringList{};
+    QTest::newRow("over a weekend") << d("18/12/2026") << 1 << d("21/12/2026") << QStringList{};
+    QTest::newRow("Christmas and New Year")
+        << d("23/12/2026") << 8 << d("07/01/2027")
+        << QStringList{"25/12/2026", "01/01/2027", "06/01/2027"};
+    QTest::newRow("holiday on a Sunday is no skip")
+        << d("30/12/2027") << 2 << d("03/01/2028") << QStringList{};
+    QTest::newRow("Good Friday") << d("01/04/2026") << 2 << d("06/04/2026")
+                                 << QStringList{"03/04/2026"};
+    QTest::newRow("backwards") << d("07/01/2027") << -3 << d("31/12/2026")
+                               << QStringList{"06/01/2027", "01/01/2027"};
+    QTest::newRow("zero") << d("26/12/2026") << 0 << d("26/12/2026") << QStringList{};
+    QTest::newRow("December holidays")
+        << d("04/12/2026") << 2 << d("09/12/2026") << QStringList{"08/12/2026"};
+}
+
+void TestCalculators::workingDays()
+{
+    QFETCH(QDate, from);
+    QFETCH(int, count);
+    QFETCH(QDate, expected);
+    QFETCH(QStringList, skipped);
+    const WorkingDays::Result result = WorkingDays::after(from, count);
+    QCOMPARE(result.date, expected);
+    QStringList days;
+    for (const WorkingDays::Holiday &holiday : result.skipped)
+        days << holiday.date.toString("dd/MM/yyyy");
+    QCOMPARE(days, skipped);
+}
+
+void TestCalculators::easter_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QDate>("sunday");
+    QTest::newRow("2026") << 2026 << d("05/04/2026");
+    QTest::newRow("earliest, 2285") << 2285 << d("22/03/2285");
+    QTest::newRow("latest, 2038") << 2038 << d("25/04/2038");
+    QTest::newRow("2000") << 2000 << d("23/04/2000");
+    QTest::newRow("1583") << 1583 << d("10/04/1583");
+}
+
+void TestCalculators::easter()
+{
+    QFETCH(int, year);
+    QFETCH(QDate, sunday);
+    QCOMPARE(WorkingDays::easterSunday(year), sunday);
 }
 
 void TestCalculators::bankCheckDigits_data()
@@ -339,16 +488,16 @@ void TestCalculators::windowControls()
     }
     names.sort();
     QCOMPARE(names, QStringList({"FlatEdit1", "FlatEdit4", "banco1", "banco2", "carcel1", "carcel2",
-                                 "carcel3", "dni", "edadd"}));
+                                 "carcel3", "ccc", "dni", "edadd", "habiles", "iban"}));
 
     // A screen reader reads a label's text and says a box's caption with it.
     for (const QLabel *label : window.findChildren<QLabel *>())
         QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
-    const QList<std::pair<const char *, const char *>> captions{{"carcel1", "Años"},
-                                                                {"carcel2", "Meses"},
-                                                                {"carcel3", "Días"},
-                                                                {"banco1", "Entidad/oficina"},
-                                                                {"banco2", "Cuenta"}};
+    const QList<std::pair<const char *, const char *>> captions{
+        {"carcel1", "Años"},  {"carcel2", "Meses"},
+        {"carcel3", "Días"},  {"banco1", "Entidad/oficina"},
+        {"banco2", "Cuenta"}, {"habiles", "Días hábiles"},
+        {"ccc", "CCC"},       {"iban", "IBAN"}};
     for (const auto &[name, caption] : captions) {
         auto *edit = window.findChild<QLineEdit *>(name);
         QCOMPARE(edit->accessibleDescription(), caption);
@@ -413,6 +562,27 @@ void TestCalculators::windowMessages_data()
                                  << "123"
                                  << "SpeedButton5"
                                  << "Error:\r(ConvertError) '' is not a valid integer value";
+    QTest::newRow("working days") << "habiles"
+                                  << "40"
+                                  << "SpeedButton9"
+                                  << "Tras 40 días hábiles, estaremos a: 05/01/2010\r\n"
+                                     "Festivos nacionales saltados:\r\n"
+                                     "08/12/2009 Inmaculada Concepción\r\n"
+                                     "25/12/2009 Natividad del Señor\r\n"
+                                     "01/01/2010 Año Nuevo";
+    QTest::newRow("working days, not a number")
+        << "habiles"
+        << "diez"
+        << "SpeedButton9"
+        << "Error:\r(ConvertError) 'diez' is not a valid integer value";
+    QTest::newRow("IBAN from CCC") << ""
+                                   << ""
+                                   << "SpeedButton10"
+                                   << "IBAN: ES91 2100 0418 4502 0005 1332";
+    QTest::newRow("IBAN check") << "iban"
+                                << "ES91 2100 0418 4502 0005 1332"
+                                << "SpeedButton11"
+                                << "IBAN correcto";
     QTest::newRow("social security") << ""
                                      << ""
                                      << "SpeedButton8"
