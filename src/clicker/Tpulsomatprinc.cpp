@@ -109,7 +109,8 @@ void Tpulsomatprinc::buildControls()
     ProgressBar1 = named(new QProgressBar(left), QStringLiteral("ProgressBar1"));
     ProgressBar1->setOrientation(Qt::Vertical);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 0);
+    // Equal ends would make an animated busy bar; an empty script shows an empty one.
+    ProgressBar1->setRange(0, 1);
     ProgressBar1->setFixedWidth(14);
     ProgressBar1->setValue(0);
     auto *panel = new QVBoxLayout;
@@ -274,15 +275,12 @@ void Tpulsomatprinc::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-bool Tpulsomatprinc::detectorOn() const
-{
-    return Timer2->isActive();
-}
-
 void Tpulsomatprinc::FormActivate()
 {
-    // Every activation turns the coordinate display back on, as the detector button's caption
-    // promises nothing else: the button only shows what the user last chose.
+    // A detector the user switched off stays off: otherwise ALT + C would be taken from every
+    // other program while the button still offers to switch it on.
+    if (!m_detectorOn)
+        return;
     registerAddPointKey();
     Timer2->start();
 }
@@ -349,7 +347,8 @@ void Tpulsomatprinc::Timer2Timer()
 
 void Tpulsomatprinc::Button3Click()
 {
-    if (detectorOn()) {
+    m_detectorOn = !m_detectorOn;
+    if (!m_detectorOn) {
         Label4->hide();
         Timer2->stop();
         x->setText(blank);

@@ -83,7 +83,6 @@ private:
     /// Writes the script into the five columns, keeping `selected` selected.
     void showScript(int selected);
     int selectedRow() const;
-    bool detectorOn() const;
     void setIdleControls(bool idle);
 
     PulsomatDesktop m_desktop;
@@ -92,6 +91,7 @@ private:
     ClickScript m_script;
     ClickPlayer *m_player = nullptr;
     bool m_running = false;
+    bool m_detectorOn = true; ///< the user's choice; the window shows the coordinates only then
 
     ScriptColumn *fix, *doi, *corx, *cory, *timpo;
     QLabel *contadorvis, *contador;

@@ -28,6 +28,7 @@ private slots:
     void addKeyAppendsEntryAtShownPosition();
     void askingModeTakesTheAnsweredWait();
     void detectorButtonSwitchesKeyAndStart();
+    void switchedOffDetectorStaysOffWhenWindowIsActivatedAgain();
     void closingReleasesKeysButNotDuringRun();
     void selectionStaysInStepAcrossColumns();
     void dropMovesWholeEntryEvenFromWaitColumn();
@@ -159,6 +160,26 @@ void PulsomatTest::detectorButtonSwitchesKeyAndStart()
     QVERIFY(m_keys->isRegistered(Tpulsomatprinc::addPointKey));
 }
 
+void PulsomatTest::switchedOffDetectorStaysOffWhenWindowIsActivatedAgain()
+{
+    activate();
+    auto *button = control<QPushButton>("Button3");
+    button->click();
+    activate(); // back from another window
+    QVERIFY(!m_keys->isRegistered(Tpulsomatprinc::addPointKey));
+    QVERIFY(!m_window->findChild<QTimer *>(QStringLiteral("Timer2"))->isActive());
+    QCOMPARE(button->text(), QStringLiteral("ENCENDER detector coordenadas"));
+    QVERIFY(control<QPushButton>("gogo")->isEnabled());
+
+    button->click(); // the first click switches it on
+    QCOMPARE(button->text(), QStringLiteral("APAGAR detector coordenadas"));
+    QVERIFY(m_keys->isRegistered(Tpulsomatprinc::addPointKey));
+    QVERIFY(!control<QLabel>("Label4")->isHidden());
+    window().close();
+    activate(); // shown again: the detector the user left on is on
+    QVERIFY(m_keys->isRegistered(Tpulsomatprinc::addPointKey));
+}
+
 void PulsomatTest::closingReleasesKeysButNotDuringRun()
 {
     activate();
@@ -238,6 +259,9 @@ void PulsomatTest::defaultWaitMustBeANumber()
 void PulsomatTest::emptyScriptDoesNotStart()
 {
     activate();
+    auto *bar = control<QProgressBar>("ProgressBar1");
+    QVERIFY(bar->maximum() > bar->minimum()); // not an animated busy bar
+    QCOMPARE(bar->value(), bar->minimum());
     startRun();
     QCOMPARE(m_prompter->messages,
              (QStringList{QStringLiteral("Pulse las teclas ALT + S para detener el programa"),
