@@ -17,4 +17,10 @@ QString tooLarge()
     return QStringLiteral("texto a procesar demasiado grande");
 }
 
+QString ctrlXTaken()
+{
+    return QStringLiteral("Hasta que se cierre Korvanix, Ctrl+X es de Depurex en todos los "
+                          "programas: en ellos ya no corta.");
+}
+
 } // namespace CitationMessages

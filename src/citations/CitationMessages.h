@@ -10,4 +10,6 @@ QString countCaption();
 QString countCaptionAfterCapture();
 /// Shown instead of the count when the clipboard text is too large.
 QString tooLarge();
+/// Told in the window while the tool holds the desktop's Ctrl+X.
+QString ctrlXTaken();
 } // namespace CitationMessages

@@ -39,6 +39,10 @@ Tdepurex::Tdepurex([[maybe_unused]] ToolHost &host, std::unique_ptr<GlobalHotKey
     Label1->adjustSize();
     contador = named(new QLabel(QStringLiteral("0"), this), QStringLiteral("contador"));
     contador->setGeometry(Label1->geometry().right() + 4, 6, 60, Label1->height());
+    avisoCtrlX =
+        named(new QLabel(CitationMessages::ctrlXTaken(), this), QStringLiteral("avisoCtrlX"));
+    avisoCtrlX->setWordWrap(true);
+    avisoCtrlX->hide();
     Panel1 = named(new QLabel(QStringLiteral("Pulsar las teclas \"Ctrl + X\"  para procesar el "
                                              "texto del portapapeles."),
                               this),
@@ -47,7 +51,6 @@ Tdepurex::Tdepurex([[maybe_unused]] ToolHost &host, std::unique_ptr<GlobalHotKey
     Panel1->setAlignment(Qt::AlignCenter);
     // Wider than 325 pixels where the desktop's font needs it for the panel's text.
     setFixedSize(std::max(width(), Panel1->sizeHint().width()), height());
-    Panel1->setGeometry(0, height() - 20, width(), 20);
 
     Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(50);
@@ -56,6 +59,14 @@ Tdepurex::Tdepurex([[maybe_unused]] ToolHost &host, std::unique_ptr<GlobalHotKey
             ErrorGuard::guarded([this](int id) { WMHotKey(id); }));
 
     FormCreate();
+    if (!avisoCtrlX->isHidden()) {
+        // The notice goes between the count and the panel; the window grows to hold it.
+        const int noticeWidth = width() - 16;
+        avisoCtrlX->setGeometry(8, Label1->geometry().bottom() + 3, noticeWidth,
+                                avisoCtrlX->heightForWidth(noticeWidth));
+        setFixedSize(width(), avisoCtrlX->geometry().bottom() + 4 + 20);
+    }
+    Panel1->setGeometry(0, height() - 20, width(), 20);
     ScreenCentre::place(*this);
 }
 
@@ -66,17 +77,30 @@ Tdepurex::~Tdepurex()
 
 void Tdepurex::FormCreate()
 {
-    // A key another program holds leaves the tool without a hot key, silently.
-    m_hotKeys->registerHotKey(hotKeyId, Qt::ControlModifier, Qt::Key_X);
+    // A key another program holds leaves the tool without a hot key, silently; the notice
+    // tells only what is true.
+    avisoCtrlX->setVisible(m_hotKeys->registerHotKey(hotKeyId, Qt::ControlModifier, Qt::Key_X));
 }
 
-// The launcher shows the window at every press of its button, and each of those showings
-// slides it; a window restored by the window manager stays where it is.
+// Every press of the launcher's button slides the window: the first shows it, and the later
+// ones find it shown and raise it (a raise we did not ask for is never sent as an event). A
+// window restored by the window manager stays where it is.
+bool Tdepurex::event(QEvent *event)
+{
+    if (event->type() == QEvent::ZOrderChange && !event->spontaneous() && isVisible())
+        startSlide();
+    return QWidget::event(event);
+}
+
 void Tdepurex::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
+    if (!event->spontaneous())
+        startSlide();
+}
+
+void Tdepurex::startSlide()
+{
     m_slidFrom.reset();
     m_stillTicks = 0;
     Timer1->start();

@@ -27,6 +27,7 @@ public:
     static constexpr int hotKeyId = 555;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -34,6 +35,7 @@ private:
     void WMHotKey(int id);
     void capture();
     void Timer1Timer();
+    void startSlide();
 
     std::unique_ptr<GlobalHotKeys> m_hotKeys;
     std::optional<QPoint> m_slidFrom;
@@ -42,6 +44,7 @@ private:
 
     QLabel *Label1 = nullptr;
     QLabel *contador = nullptr;
+    QLabel *avisoCtrlX = nullptr; // shown while the tool holds Ctrl+X
     QLabel *Panel1 = nullptr;
     QTimer *Timer1 = nullptr;
 };

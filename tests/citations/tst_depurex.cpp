@@ -54,9 +54,16 @@ private slots:
         QCOMPARE(m_hotKeys->registered.value(555),
                  (FakeGlobalHotKeys::Key{Qt::ControlModifier, Qt::Key_X}));
         QCOMPARE(m_window->windowTitle(), QStringLiteral(" Depurex 0.1beta"));
-        // 325 x 48, wider only where the desktop's font needs it.
+        // 325 x 48, wider only where the desktop's font needs it, higher by the notice that
+        // Ctrl+X is taken.
         QVERIFY(m_window->width() >= 325);
-        QCOMPARE(m_window->height(), 48);
+        QLabel *notice = label("avisoCtrlX");
+        QVERIFY(!notice->isHidden());
+        QCOMPARE(notice->text(), QStringLiteral("Hasta que se cierre Korvanix, Ctrl+X es de "
+                                                "Depurex en todos los programas: en ellos ya no "
+                                                "corta."));
+        QCOMPARE(m_window->height(), notice->geometry().bottom() + 1 + 3 + 20);
+        QVERIFY(notice->geometry().top() > label("Label1")->geometry().bottom());
         QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(label("Label1")->text(), captionBefore);
         QCOMPARE(label("contador")->text(), QStringLiteral("0"));
@@ -153,6 +160,9 @@ private slots:
         QCOMPARE(fake->registrations, 1);
         QVERIFY(!fake->press(555));
         QVERIFY(prompter.messages.isEmpty());
+        // Without the key there is nothing to tell: the window has the size it had before.
+        QVERIFY(window.findChild<QLabel *>(QStringLiteral("avisoCtrlX"))->isHidden());
+        QCOMPARE(window.height(), 48);
     }
 
     void tooLargeLength()
@@ -191,6 +201,23 @@ private slots:
         m_window->hide();
         m_window->move(area.topLeft());
         m_window->show();
+        QVERIFY(timer()->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->frameGeometry().bottomRight(), area.bottomRight(),
+                                  10000);
+    }
+
+    // The launcher shows and raises a window it has already made: every press slides it back
+    // into the corner, also when it is still shown elsewhere.
+    void slidesAgainAtEveryPress()
+    {
+        m_window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!timer()->isActive(), 10000);
+        const QRect area = m_window->screen()->availableGeometry();
+        m_window->move(area.topLeft());
+        QVERIFY(!timer()->isActive());
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
         QVERIFY(timer()->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(m_window->frameGeometry().bottomRight(), area.bottomRight(),
                                   10000);
