@@ -2,6 +2,7 @@
 
 #include "citations/CitationsCommandLine.h"
 #include "icons/IconsCommandLine.h"
+#include "shell/ToolModule.h"
 #include "splitter/SplitterCommandLine.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,18 @@ QString usage()
     return lines.join(QLatin1Char('\n'));
 }
 
+// Where the tool modules are and whether each loads, so an installation can be checked.
+QString modulesLine()
+{
+    QStringList modules;
+    for (const auto &[name, failure] : ToolModule::loadAll())
+        modules << (failure.isEmpty() ? name
+                                      : QStringLiteral("%1 (no se carga: %2)").arg(name, failure));
+    return QStringLiteral("Módulos en %1: %2")
+        .arg(ToolModule::folder(),
+             modules.isEmpty() ? QStringLiteral("ninguno") : modules.join(QLatin1String(", ")));
+}
+
 const Command *find(const QString &verb)
 {
     for (const Command &command : commands())
@@ -81,6 +94,7 @@ int run(const QStringList &arguments)
     }
     if (verb == QLatin1String("--version")) {
         write(stdout, QStringLiteral("korvanix %1").arg(QStringLiteral(KVX_VERSION)));
+        write(stdout, modulesLine());
         return 0;
     }
     const Command *command = find(verb);

@@ -2,8 +2,8 @@
 
 #include "common/KorError.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <dlfcn.h>
 
@@ -13,27 +13,52 @@ namespace {
 
 using Open = QWidget *(*)(ToolHost &host, QWidget *owner);
 
+const QString modulePattern = QStringLiteral("kvx_tool_%1.so");
+
+// Never closed: the window it made lives on, hidden, until the suite ends.
+Open load(const QString &path, QString &failure)
+{
+    void *module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (module)
+        if (void *entry = ::dlsym(module, "kvx_open_window"))
+            return reinterpret_cast<Open>(entry);
+    failure = QString::fromLocal8Bit(::dlerror());
+    return nullptr;
+}
+
+Open entryOf(const QString &name)
+{
+    QString failure;
+    if (Open entry = load(QDir(folder()).filePath(modulePattern.arg(name)), failure))
+        return entry;
+    throw KorError(QStringLiteral("ModuleError"), failure);
+}
+
+} // namespace
+
 QString folder()
 {
     const QString chosen = qEnvironmentVariable("KORVANIX_TOOL_MODULES");
     if (!chosen.isEmpty())
         return chosen;
-    return QCoreApplication::applicationDirPath() +
-           QStringLiteral("/../" KVX_TOOL_MODULE_INSTALL_DIR);
+    // The program's own file, also before (or without) an application object.
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QDir::cleanPath(QFileInfo(program).absolutePath() +
+                           QStringLiteral("/../" KVX_TOOL_MODULE_INSTALL_DIR));
 }
 
-Open entryOf(const QString &name)
+std::map<QString, QString> loadAll()
 {
-    const QString path = QDir(folder()).filePath(QStringLiteral("kvx_tool_%1.so").arg(name));
-    // Never closed: the window it made lives on, hidden, until the suite ends.
-    void *module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (module)
-        if (void *entry = ::dlsym(module, "kvx_open_window"))
-            return reinterpret_cast<Open>(entry);
-    throw KorError(QStringLiteral("ModuleError"), QString::fromLocal8Bit(::dlerror()));
+    std::map<QString, QString> found;
+    const QDir modules(folder());
+    for (const QString &file :
+         modules.entryList({modulePattern.arg(QLatin1Char('*'))}, QDir::Files)) {
+        QString failure;
+        load(modules.filePath(file), failure);
+        found[file.mid(9, file.size() - 12)] = failure;
+    }
+    return found;
 }
-
-} // namespace
 
 ToolEntry::Factory opens(const QString &name)
 {
