@@ -1,5 +1,6 @@
 #include "invoice/InvoicePrintout.h"
 
+#include "invoice/AmountInWords.h"
 #include "invoice/InvoicePage.h"
 
 #include <QPainter>
@@ -15,8 +16,22 @@ constexpr int QuantityColumn = 1388;
 constexpr int PriceColumn = 1762;
 constexpr int AmountColumn = 2060;
 constexpr int ColumnGap = 40;
+// The total in words is broken into lines of at most this many characters.
+constexpr qsizetype WordsLineLength = 80;
 // A text is shrunk to fit down to this share of its size, and shortened beyond that.
 constexpr qreal SmallestScale = 0.6;
+
+QStringList brokenIntoLines(const QString &text, qsizetype longest)
+{
+    QStringList lines;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= longest)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines.append(word);
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -65,6 +80,13 @@ QList<InvoicePrintout::Item> InvoicePrintout::layout(const InvoicePage &page)
          QStringLiteral("+I.V.A:") + page.rate + QStringLiteral("% =") + page.tax + currency},
         {Normal, QuantityColumn, 2106, QStringLiteral("TOTAL: ") + page.total + currency},
     });
+    if (const std::optional<QString> words = AmountInWords::sentence(page.total, page.currency)) {
+        int y = 2106 + Pitch;
+        for (const QString &line : brokenIntoLines(*words, WordsLineLength)) {
+            items.append({Normal, 100, y, line});
+            y += Pitch;
+        }
+    }
     return items;
 }
 

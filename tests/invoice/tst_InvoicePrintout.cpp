@@ -1,4 +1,5 @@
 #include "FakeToolHost.h"
+#include "invoice/AmountInWords.h"
 #include "invoice/InvoicePrintout.h"
 #include "invoice/Tcobrix.h"
 #include "ScriptedPrompter.h"
@@ -126,6 +127,8 @@ struct FilledInvoice
             {"SUMA: 23,46 Dólares", 1388, 1960},
             {"+I.V.A:16% =3,7536 Dólares", 1388, 2033},
             {"TOTAL: 27,2136 Dólares", 1388, 2106},
+            // Rounded to cents, the currency as typed.
+            {"Son: veintisiete Dólares con veintiún céntimos", 100, 2179},
         };
     }
 
@@ -305,6 +308,34 @@ private slots:
         }));
     }
 
+    // The longest total in words takes further lines under the first, all on the paper.
+    void longTotalInWords()
+    {
+        FilledInvoice invoice;
+        invoice.edit("total")->setText("999999999999,99");
+        invoice.window.findChild<QComboBox *>("moneda")->setCurrentIndex(0);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("factura.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        toPdf(printer, pdf);
+        QVERIFY(invoice.window.printTo(printer));
+        const QRectF paper = printer.pageLayout().paintRect(QPageLayout::Point);
+        QStringList lines;
+        qreal nextTop = paper.top() + 2179 * 72.0 / 300.0;
+        for (const PrintedText &t : readBack(pdf)) {
+            if (t.box.top() < nextTop - 0.2)
+                continue;
+            QVERIFY2(qAbs(t.box.top() - nextTop) < 0.2, qPrintable(t.text));
+            QVERIFY(qAbs(t.box.left() - (paper.left() + 100 * 72.0 / 300.0)) < 0.2);
+            QVERIFY2(t.box.right() <= paper.right(), qPrintable(t.text));
+            lines << t.text;
+            nextTop += 73 * 72.0 / 300.0;
+        }
+        QVERIFY(lines.size() > 1);
+        QCOMPARE(lines.join(' '),
+                 *AmountInWords::sentence(QStringLiteral("999999999999,99"), "Euros"));
+    }
+
     void untouchedFormPrintsZeros()
     {
         FakeToolHost host;
@@ -323,6 +354,7 @@ private slots:
         QVERIFY(texts.contains("SUMA: 0 Euros"));
         QVERIFY(texts.contains("+I.V.A:16% =0 Euros"));
         QVERIFY(texts.contains("TOTAL: 0 Euros"));
+        QVERIFY(texts.contains("Son: cero euros"));
         // No concept, no row.
         QVERIFY(!texts.contains("0"));
     }
