@@ -2,12 +2,18 @@
 // and with icoutils (`wrestool -x` of the group icons, then `icotool -x` of their 32 x 32
 // images), several rounds in alternating order, prints the median times and their ratio, and
 // checks that both sides give the same number of icons and the same pictures.
+// Then the same for every program and library of a folder (Wine's when it is installed, else
+// 700 generated ones): one `korvanix icons FILE... --to FOLDER` against a loop of
+// `wrestool -x -t14`, one process a file, checked for the same number of icons of every file.
 //   bench_icons [--quick] [--groups N] [--rounds N] [--korvanix PATH] [--dir FOLDER]
+//               [--pe-folder FOLDER]
 #include "Median.h"
 #include "TestIcons.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -142,6 +148,155 @@ bool sameOutput(const QString &ours, const QString &theirs, int groupCount)
     return true;
 }
 
+// The files of `folder` that start as programs do ("MZ").
+QStringList programFiles(const QString &folder)
+{
+    QStringList found;
+    for (const QString &path : files(folder, QStringLiteral("*"))) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.read(2) == "MZ")
+            found << path;
+    }
+    return found;
+}
+
+QStringList wineFolder()
+{
+    for (const char *folder :
+         {"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows", "/usr/lib/wine/x86_64-windows",
+          "/usr/lib/i386-linux-gnu/wine/i386-windows", "/usr/lib/wine/i386-windows",
+          "/opt/wine-stable/lib64/wine/x86_64-windows"}) {
+        const QStringList found = programFiles(QString::fromLatin1(folder));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+// Generated program `index`: a third have no icons, the others 1 to 24 groups of four images.
+QList<Group> generatedGroups(int index)
+{
+    QList<Group> groups;
+    const int count = index % 3 == 0 ? 0 : index % 24 + 1;
+    for (int g = 0; g < count; ++g) {
+        const int seed = index * 100 + g;
+        groups.append(Group{{Image{16, 16, 32, false, seed}, Image{32, 32, 8, false, seed},
+                             Image{32, 32, 32, false, seed}, Image{48, 48, 32, false, seed}},
+                            {},
+                            quint16(g + 1)});
+    }
+    return groups;
+}
+
+// Icon files per source file: ours are "<file>-<n>.ico", wrestool's "<file>_14_<name>.ico".
+QHash<QString, int> iconsPerFile(const QString &folder, const QString &separator)
+{
+    QHash<QString, int> counts;
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        const qsizetype at = name.lastIndexOf(separator);
+        if (at > 0)
+            ++counts[name.left(at)];
+    }
+    return counts;
+}
+
+// The folder run; `generated` when the files are ours, so that their pictures are known.
+int folderRun(const QString &program, const QStringList &sources, bool generated, int rounds,
+              bool quick, const QString &where)
+{
+    const QString ours = where + QStringLiteral("/folder-ours");
+    const QString theirs = where + QStringLiteral("/folder-theirs");
+    std::vector<double> ourTimes, theirTimes;
+    int groupsFound = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        clear(ours);
+        clear(theirs);
+        Run a;
+        double loop = 0;
+        int refused = 0;
+        const auto oursSide = [&] {
+            QStringList command{program, QStringLiteral("icons")};
+            command << sources << QStringLiteral("--to") << ours;
+            a = run(command);
+        };
+        const auto theirSide = [&] {
+            loop = 0;
+            refused = 0;
+            for (const QString &source : sources) {
+                const Run one = run({QStringLiteral("wrestool"), QStringLiteral("-x"),
+                                     QStringLiteral("-t14"), QStringLiteral("-o"), theirs, source});
+                loop += one.seconds;
+                refused += one.status != 0 ? 1 : 0;
+            }
+        };
+        if (round % 2) {
+            oursSide();
+            theirSide();
+        } else {
+            theirSide();
+            oursSide();
+        }
+        // Files that are not what they seem may fail on either side; generated ones never.
+        if (a.status < 0 || (generated && (a.status != 0 || refused != 0))) {
+            std::fprintf(stderr,
+                         "folder run failed in round %d (korvanix %d, wrestool refused %d)\n%s",
+                         round, a.status, refused, a.errors.constData());
+            return 1;
+        }
+        if (round == 0 || quick) {
+            const QHash<QString, int> ourCounts = iconsPerFile(ours, QStringLiteral("-"));
+            const QHash<QString, int> theirCounts = iconsPerFile(theirs, QStringLiteral("_14_"));
+            if (ourCounts != theirCounts) {
+                for (auto it = theirCounts.cbegin(); it != theirCounts.cend(); ++it)
+                    if (ourCounts.value(it.key()) != it.value())
+                        std::fprintf(stderr, "%s: korvanix %d icons, wrestool %d\n",
+                                     qPrintable(it.key()), ourCounts.value(it.key()), it.value());
+                for (auto it = ourCounts.cbegin(); it != ourCounts.cend(); ++it)
+                    if (!theirCounts.contains(it.key()))
+                        std::fprintf(stderr, "%s: korvanix %d icons, wrestool none\n",
+                                     qPrintable(it.key()), it.value());
+                return 1;
+            }
+            groupsFound = 0;
+            for (const int count : ourCounts)
+                groupsFound += count;
+            for (int i = 0; generated && i < sources.size(); ++i) {
+                const QList<Group> groups = generatedGroups(i);
+                for (int g = 0; g < groups.size(); ++g) {
+                    const QString saved =
+                        QDir(ours).filePath(QStringLiteral("%1-%2.ico")
+                                                .arg(QFileInfo(sources.at(i)).fileName())
+                                                .arg(g));
+                    if (!TestIcons::samePicture(QImageReader(saved, "ico").read(),
+                                                TestIcons::picture(groups.at(g).images.at(2)))) {
+                        std::fprintf(stderr, "%s: the picture differs\n", qPrintable(saved));
+                        return 1;
+                    }
+                }
+            }
+        }
+        if (round == 0)
+            continue;
+        ourTimes.push_back(a.seconds);
+        theirTimes.push_back(loop);
+        std::fprintf(stderr, "folder round %d: korvanix %.3f s, wrestool loop %.3f s\n", round,
+                     a.seconds, loop);
+    }
+    std::printf("folder output checked: %lld files, %d icons, the same count for every file\n",
+                static_cast<long long>(sources.size()), groupsFound);
+    if (quick)
+        return 0;
+    const double ourMedian = median(ourTimes);
+    const double theirMedian = median(theirTimes);
+    std::printf("%lld PE files (%s), %d icons: korvanix icons FILE... %.3f s, wrestool -x loop "
+                "%.3f s (medians of %d)\n",
+                static_cast<long long>(sources.size()), generated ? "generated" : "Wine's",
+                groupsFound, ourMedian, theirMedian, rounds);
+    std::printf("ratio (wrestool loop time / ours): %.2f, goal (> 1.0): %s\n",
+                theirMedian / ourMedian, theirMedian > ourMedian ? "met" : "NOT met");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,6 +306,7 @@ int main(int argc, char **argv)
     int rounds = 5;
     QString korvanix = QStringLiteral(KVX_EXECUTABLE);
     QString where = QDir::tempPath();
+    QString peFolder;
     for (int i = 1; i < argc; ++i) {
         const QByteArray option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -164,9 +320,11 @@ int main(int argc, char **argv)
             korvanix = QString::fromLocal8Bit(argv[++i]);
         else if (option == "--dir" && hasValue)
             where = QString::fromLocal8Bit(argv[++i]);
+        else if (option == "--pe-folder" && hasValue)
+            peFolder = QString::fromLocal8Bit(argv[++i]);
         else {
             std::fprintf(stderr, "usage: bench_icons [--quick] [--groups N] [--rounds N] "
-                                 "[--korvanix PATH] [--dir FOLDER]\n");
+                                 "[--korvanix PATH] [--dir FOLDER] [--pe-folder FOLDER]\n");
             return 2;
         }
     }
@@ -240,8 +398,25 @@ int main(int argc, char **argv)
                      a.seconds, b.seconds + c.seconds);
     }
     std::printf("output checked: %d icons, the same pictures on both sides\n", groupCount);
+    const auto runFolder = [&] {
+        QStringList sources = peFolder.isEmpty() ? wineFolder() : programFiles(peFolder);
+        const bool generated = sources.isEmpty();
+        if (generated) {
+            const QString folder = dir.filePath(QStringLiteral("programs"));
+            QDir().mkpath(folder);
+            const int count = quick ? 20 : 700;
+            for (int i = 0; i < count; ++i) {
+                const QString path = QDir(folder).filePath(
+                    QStringLiteral("prog%1.dll").arg(i, 3, 10, QLatin1Char('0')));
+                if (!TestIcons::save(path, TestIcons::program(generatedGroups(i)).bytes))
+                    return 1;
+                sources << path;
+            }
+        }
+        return folderRun(program, sources, generated, rounds, quick, dir.path());
+    };
     if (quick)
-        return 0;
+        return runFolder();
     const double ourMedian = median(ourTimes);
     const double theirMedian = median(theirTimes);
     std::printf("%d groups, %.1f MB: korvanix icons %.3f s, wrestool -x + icotool -x %.3f s "
@@ -249,5 +424,5 @@ int main(int argc, char **argv)
                 groupCount, bytes.size() / 1048576.0, ourMedian, theirMedian, rounds);
     std::printf("ratio (icoutils time / ours): %.2f, goal (> 1.0): %s\n", theirMedian / ourMedian,
                 theirMedian > ourMedian ? "met" : "NOT met");
-    return 0;
+    return runFolder();
 }
