@@ -3,7 +3,9 @@
 #include "invoice/AmountInWords.h"
 #include "invoice/InvoicePage.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QtMath>
 
@@ -110,6 +112,29 @@ bool InvoicePrintout::print(QPrinter &printer, const InvoicePage &page) const
         return false;
     }
     return painter.end();
+}
+
+std::optional<QByteArray> InvoicePrintout::pdf(const QPageLayout &pageLayout, int resolution,
+                                               const InvoicePage &page) const
+{
+    const QList<Item> items = layout(page);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(resolution);
+        if (!writer.setPageLayout(pageLayout))
+            return std::nullopt;
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return std::nullopt;
+        paint(painter, items);
+        if (!painter.end())
+            return std::nullopt;
+    }
+    return bytes;
 }
 
 void InvoicePrintout::paint(QPainter &painter, const QList<Item> &items) const

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 struct InvoicePage;
+class QPageLayout;
 class QPainter;
 class QPrinter;
 
@@ -48,6 +51,9 @@ public:
     void draw(QPainter &painter, const InvoicePage &page) const;
     /// One print job on `printer`; on any failure the job is aborted and false returned.
     bool print(QPrinter &printer, const InvoicePage &page) const;
+    /// The page as a PDF document of this layout and resolution; nothing when it cannot be made.
+    std::optional<QByteArray> pdf(const QPageLayout &pageLayout, int resolution,
+                                  const InvoicePage &page) const;
 
 private:
     void paint(QPainter &painter, const QList<Item> &items) const;

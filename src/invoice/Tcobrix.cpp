@@ -1,9 +1,11 @@
 #include "invoice/Tcobrix.h"
 
+#include "common/AtomicFile.h"
 #include "common/ControlNames.h"
 #include "common/Cp1252.h"
 #include "common/ErrorGuard.h"
 #include "common/IniFile.h"
+#include "common/KorError.h"
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
@@ -26,6 +28,8 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QStyle>
+
+#include <cerrno>
 
 namespace {
 
@@ -220,6 +224,11 @@ void Tcobrix::buildOtherData()
     auto *picture = new QLabel(GroupBox1);
     picture->setGeometry(58, 148, 40, 40);
     picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(40, 40));
+
+    SpeedButton4 = button(this, QStringLiteral("SpeedButton4"), QStringLiteral("Guardar PDF"),
+                          QRect(616, 420, 156, 32));
+    connect(SpeedButton4, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { SpeedButton4Click(); }));
 }
 
 void Tcobrix::buildBottomPanel()
@@ -359,6 +368,21 @@ void Tcobrix::SpeedButton2Click()
         return;
     // A failed job is dropped without a message; the form keeps its contents.
     printTo(m_printer);
+}
+
+void Tcobrix::SpeedButton4Click()
+{
+    const QString path = Prompter::instance().saveFileName(QStringLiteral("Guardar PDF"), QString(),
+                                                           QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    // The printer's own page and resolution, so the file is the page the printer would get.
+    const std::optional<QByteArray> document =
+        printout().pdf(m_printer.pageLayout(), m_printer.resolution(), page());
+    if (!document)
+        throw InOutError(EIO);
+    if (!AtomicFile::replace(path, *document))
+        throw InOutError(errno);
 }
 
 void Tcobrix::SpeedButton3Click()

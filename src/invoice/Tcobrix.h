@@ -53,6 +53,7 @@ private:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
+    void SpeedButton4Click();
 
     InvoiceLines lines() const;
     void setLines(const InvoiceLines &lines);
@@ -95,6 +96,7 @@ private:
     QPushButton *SpeedButton1 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
     QComboBox *moneda = nullptr;
+    QPushButton *SpeedButton4 = nullptr;
 
     QLineEdit *fuentenormal = nullptr;
     QLineEdit *fuenteazul = nullptr;

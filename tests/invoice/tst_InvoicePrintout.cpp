@@ -229,6 +229,44 @@ private slots:
         QVERIFY(invoice.prompter.messages.isEmpty());
     }
 
+    void saveAsPdf()
+    {
+        FilledInvoice invoice;
+        QTemporaryDir dir;
+        const QString saved = dir.filePath("guardada.pdf");
+        invoice.prompter.fileAnswers.enqueue(saved);
+        QPushButton *button = invoice.window.findChild<QPushButton *>("SpeedButton4");
+        QCOMPARE(button->text(), QStringLiteral("Guardar PDF"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(invoice.prompter.messages.isEmpty());
+        QVERIFY(QFile::exists(saved));
+
+        // Word for word and place for place what the printer path makes.
+        const QString printed = dir.filePath("impresa.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        toPdf(printer, printed);
+        QVERIFY(invoice.window.printTo(printer));
+        comparePage(saved, printer.pageLayout().paintRect(QPageLayout::Point).topLeft(),
+                    invoice.expected());
+        QList<PrintedText> fromPrinter = readBack(printed);
+        QList<PrintedText> fromFile = readBack(saved);
+        QCOMPARE(fromFile.size(), fromPrinter.size());
+        for (int i = 0; i < fromFile.size(); ++i) {
+            QCOMPARE(fromFile[i].text, fromPrinter[i].text);
+            QCOMPARE(fromFile[i].box, fromPrinter[i].box);
+        }
+
+        QTest::mouseClick(button, Qt::LeftButton); // cancelled
+        QVERIFY(invoice.prompter.messages.isEmpty());
+        const QString unwritable = dir.filePath("no/factura.pdf");
+        invoice.prompter.fileAnswers.enqueue(unwritable);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(invoice.prompter.messages.size(), 1);
+        QVERIFY(invoice.prompter.messages[0].contains("I/O error"));
+        QVERIFY(!QFile::exists(unwritable));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no leftovers
+    }
+
     void sameLayoutAtEveryResolution_data()
     {
         QTest::addColumn<int>("dpi");
