@@ -116,11 +116,11 @@ void Thandles::buildControls()
     row(5, QStringLiteral("X programa"), Edit7);
     row(5, QStringLiteral("Y programa"), Edit8, 2);
     row(6, QStringLiteral("Tamaño ventana:"), Edit9);
-    grid->addWidget(Edit10, 6, 2);
+    // Width and height stand under the x and y of the window, each with its caption under it.
+    grid->addWidget(Edit10, 6, 3);
     grid->addWidget(new QLabel(QStringLiteral("(ancho)"), inspector), 7, 1);
-    // The height has no caption of its own beside it; the one under it says what it is.
     auto *heightCaption = new QLabel(QStringLiteral("(alto)"), inspector);
-    grid->addWidget(heightCaption, 7, 2);
+    grid->addWidget(heightCaption, 7, 3);
     captioned(Edit10, heightCaption);
     Copiarinforme1 = named(new QPushButton(QStringLiteral("Copiar informe"), inspector),
                            QStringLiteral("Copiarinforme1"), false);
@@ -135,8 +135,9 @@ void Thandles::buildControls()
     CheckBox1->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
     grid->addWidget(CheckBox1, 8, 0, 1, 4);
 
-    auto *manipulator = new QWidget(this);
+    manipulator = new QWidget(this);
     manipulator->setGeometry(0, shortClientHeight, clientWidth, tallOuterHeight - shortOuterHeight);
+    manipulator->hide(); // uncovered by the check box
     auto *lower = new QVBoxLayout(manipulator);
     ListBox1 = named(new QListWidget(manipulator), QStringLiteral("ListBox1"));
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -247,6 +248,7 @@ void Thandles::CheckBox1Click()
         isVisible() ? frameGeometry().height() - height() : shortOuterHeight - shortClientHeight;
     const int outerHeight = CheckBox1->isChecked() ? tallOuterHeight : shortOuterHeight;
     setFixedSize(clientWidth, outerHeight - frame);
+    manipulator->setVisible(CheckBox1->isChecked());
     keepInWorkArea(outerHeight);
 }
 

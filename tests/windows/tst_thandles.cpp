@@ -318,10 +318,13 @@ void ThandlesTest::checkBoxSetsOuterHeight()
 {
     auto *box = m_window->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
     const int shortHeight = m_window->height();
+    QVERIFY(!list()->isVisibleTo(m_window));
     box->setChecked(true);
     QCOMPARE(m_window->height() - shortHeight, 530 - 263);
+    QVERIFY(list()->isVisibleTo(m_window));
     box->setChecked(false);
     QCOMPARE(m_window->height(), shortHeight);
+    QVERIFY(!list()->isVisibleTo(m_window));
 }
 
 QTEST_MAIN(ThandlesTest)
