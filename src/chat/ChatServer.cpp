@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -23,6 +24,7 @@ constexpr int broadcastDelayMs = 2000;
 constexpr int acceptRetryMs = 1000;
 constexpr int trimDelayMs = 100;
 constexpr int listenBacklog = 1024;
+constexpr int progressSampleMs = 20;
 } // namespace
 
 ChatServer::ChatServer(QObject *parent)
@@ -37,6 +39,8 @@ ChatServer::ChatServer(QObject *parent)
     connect(&m_broadcastTimer, &QTimer::timeout, this, &ChatServer::broadcastList);
     m_deadlineTimer.setSingleShot(true);
     connect(&m_deadlineTimer, &QTimer::timeout, this, &ChatServer::checkDeadlines);
+    m_cutLineTimer.setSingleShot(true);
+    connect(&m_cutLineTimer, &QTimer::timeout, this, &ChatServer::relayCutLines);
     m_trimTimer.setSingleShot(true);
     m_trimTimer.setInterval(trimDelayMs);
     connect(&m_trimTimer, &QTimer::timeout, this, [] {
@@ -106,6 +110,8 @@ void ChatServer::stop()
     m_registrants.clear();
     m_deadlines.clear();
     m_deadlineTimer.stop();
+    m_cutLines.clear();
+    m_cutLineTimer.stop();
     m_ownMain = nullptr;
     m_ownPorts = {};
     m_queuedTotal = 0;
@@ -163,6 +169,7 @@ void ChatServer::add(PeerSocket socket, Channel channel, const QString &address,
     c.serial = serial;
     c.address = address;
     c.own = own;
+    c.progressMs = m_clock.elapsed();
     AddressSlots &perAddress = m_addresses[address];
     ++perAddress.count[channel];
 
@@ -216,14 +223,13 @@ void ChatServer::onEvent(quint64 key, int events)
 void ChatServer::receive(Connection &c)
 {
     const quint64 key = keyOf(c);
-    const PeerSocket::Received got =
-        c.socket.receive(m_readBuffer.data(), c.channel == Main ? readChunkBytes : maxMessageBytes);
-    if (got.bytes > 0 && !c.closing) {
-        const QByteArrayView bytes(m_readBuffer.constData(), got.bytes);
-        if (c.channel == Main)
-            relay(c, bytes);
-        else
-            registerNick(c, bytes);
+    PeerSocket::Received got;
+    if (c.channel == Main) {
+        got = receiveMain(c);
+    } else {
+        got = c.socket.receive(m_readBuffer.data(), maxMessageBytes);
+        if (got.bytes > 0 && !c.closing)
+            registerNick(c, QByteArrayView(m_readBuffer.constData(), got.bytes));
     }
     if (!got.ended)
         return;
@@ -232,6 +238,52 @@ void ChatServer::receive(Connection &c)
     // Told only now: the message box runs the event loop, which must not meet the connection.
     if (got.error != 0 && !PeerSocket::isPeerGone(got.error))
         ErrorGuard::report(ChatErrors::socketError(PeerSocket::errorOf(got.error)));
+}
+
+PeerSocket::Received ChatServer::receiveMain(Connection &c)
+{
+    const qsizetype carried = c.cutLine.size();
+    std::memcpy(m_readBuffer.data(), c.cutLine.constData(), size_t(carried));
+    const PeerSocket::Received got =
+        c.socket.receive(m_readBuffer.data() + carried, readChunkBytes - carried);
+    if (c.closing || (got.bytes == 0 && !got.ended))
+        return got;
+    c.cutLine.clear();
+    qsizetype size = carried + got.bytes;
+    // In a burst (a read too long for one message, or one that goes on with a cut line) the line
+    // the read ends in waits a moment for the rest of it, so that it goes out whole.
+    if (!got.ended && (size > maxMessageBytes || carried > 0)) {
+        const qsizetype lastBreak =
+            QByteArrayView(m_readBuffer.constData(), size).lastIndexOf('\n');
+        const qsizetype unfinished = size - (lastBreak + 1);
+        if (lastBreak >= 0 && unfinished > 0 && unfinished < maxMessageBytes) {
+            c.cutLine = QByteArray(m_readBuffer.constData() + lastBreak + 1, unfinished);
+            size = lastBreak + 1;
+            c.cutLineDueMs = m_clock.elapsed() + cutLineWaitMs;
+            m_cutLines.emplace_back(c.cutLineDueMs, keyOf(c));
+            if (!m_cutLineTimer.isActive())
+                m_cutLineTimer.start(cutLineWaitMs);
+        }
+    }
+    relay(c, QByteArrayView(m_readBuffer.constData(), size));
+    return got;
+}
+
+void ChatServer::relayCutLines()
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_cutLines.empty() && m_cutLines.front().first <= now) {
+        const auto [due, key] = m_cutLines.front();
+        m_cutLines.pop_front();
+        Connection *c = find(key);
+        // A line whose rest came in time went out with it; a later cut has its own turn.
+        if (c && !c->cutLine.isEmpty() && c->cutLineDueMs == due) {
+            const QByteArray line = std::exchange(c->cutLine, QByteArray());
+            relay(*c, line);
+        }
+    }
+    if (!m_cutLines.empty())
+        m_cutLineTimer.start(int(std::max<qint64>(1, m_cutLines.front().first - now)));
 }
 
 bool ChatServer::flush(Connection &c)
@@ -341,11 +393,18 @@ void ChatServer::checkDeadlines()
 void ChatServer::relay(Connection &from, QByteArrayView bytes)
 {
     const QString nick = m_nicks.nickOf(senderOf(from));
-    // Whatever arrives is relayed: a read above the limit goes out as several messages.
-    for (qsizetype at = 0; at < bytes.size(); at += maxMessageBytes) {
-        const QString text =
-            Cp1252::decode(bytes.sliced(at, std::min(maxMessageBytes, bytes.size() - at)));
+    // Whatever arrives is relayed: a read above the limit goes out as several messages, each
+    // ending after a line break where the limit leaves one, so no prefix lands inside a line.
+    while (!bytes.isEmpty()) {
+        qsizetype size = std::min(maxMessageBytes, bytes.size());
+        if (size < bytes.size()) {
+            const qsizetype lastBreak = bytes.first(size).lastIndexOf('\n');
+            if (lastBreak >= 0)
+                size = lastBreak + 1;
+        }
+        const QString text = Cp1252::decode(bytes.first(size));
         sendToAll(Main, Cp1252::encode(ChatProtocol::relayed(nick, text)));
+        bytes = bytes.sliced(size);
     }
 }
 
@@ -420,8 +479,8 @@ void ChatServer::sendToAll(Channel channel, const QByteArray &bytes)
     }
     for (Connection *c : broken)
         drop(*c);
-    if (m_queuedTotal > queueBudgetBytes)
-        shedSlowest();
+    if (m_queuedTotal > m_queueBudget)
+        shedStalled();
 }
 
 bool ChatServer::sendTo(Connection &c, const QByteArray &bytes)
@@ -439,26 +498,47 @@ void ChatServer::updateQueued(Connection &c)
     // The host's own client reads in this process; it is never dropped, so it is not counted.
     if (c.own)
         return;
+    const bool wasCaughtUp = c.queued == 0;
     const qint64 queued = c.socket.queuedBytes();
     m_queuedTotal += queued - c.queued;
     c.queued = queued;
+    if (queued > 0)
+        noteProgress(c, wasCaughtUp);
 }
 
-void ChatServer::shedSlowest()
+void ChatServer::noteProgress(Connection &c, bool caughtUpUntilNow)
 {
-    // The readers furthest behind go first, until a quarter of the budget is free again, so a
-    // crowd of readers that stopped reading costs one sort now and then, not one per line.
+    // What the peer's side acknowledges is what it takes, also while the kernel holds more for
+    // it than the host is told about; a reader behind is looked at now and then, not per line.
+    const qint64 now = m_clock.elapsed();
+    if (!caughtUpUntilNow && now - c.sampledMs < progressSampleMs)
+        return;
+    c.sampledMs = now;
+    const qint64 delivered = c.socket.deliveredBytes();
+    if (caughtUpUntilNow || delivered != c.delivered)
+        c.progressMs = now;
+    c.delivered = delivered;
+}
+
+void ChatServer::shedStalled()
+{
+    // The readers that have taken nothing for longest go first, until a quarter of the budget is
+    // free again: a reader that keeps taking bytes is behind the ones that stopped, however much
+    // waits for it. A crowd that stopped reading costs one sort now and then, not one per line.
     std::vector<Connection *> behind;
     for (auto &connections : m_connections) {
         for (auto &[serial, c] : connections) {
-            if (c.queued > 0)
+            if (c.queued > 0) {
+                noteProgress(c, false);
                 behind.push_back(&c);
+            }
         }
     }
-    std::sort(behind.begin(), behind.end(),
-              [](const Connection *a, const Connection *b) { return a->queued > b->queued; });
+    std::sort(behind.begin(), behind.end(), [](const Connection *a, const Connection *b) {
+        return a->progressMs < b->progressMs;
+    });
     for (Connection *c : behind) {
-        if (m_queuedTotal <= queueBudgetBytes / 4 * 3)
+        if (m_queuedTotal <= m_queueBudget / 4 * 3)
             break;
         drop(*c);
     }

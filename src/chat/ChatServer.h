@@ -27,13 +27,17 @@ class ChatServer : public QObject
     Q_OBJECT
 
 public:
-    /// A received main-channel text longer than this is relayed as several messages.
+    /// A received main-channel text longer than this is relayed as several messages, cut after
+    /// a line break wherever there is one.
     static constexpr qsizetype maxMessageBytes = 4096;
+    /// In a burst, the line a read ends in waits this long for the rest of it.
+    static constexpr int cutLineWaitMs = 50;
     /// What is taken from one sender per notification; the rest waits in the kernel meanwhile.
     static constexpr qint64 readChunkBytes = 64 * 1024;
     /// A participant that lets this much relayed text pile up unread is dropped.
     static constexpr qint64 maxPendingBytes = 1 << 20;
-    /// Above this much relayed text waiting for all participants, the slowest readers go.
+    /// Above this much relayed text waiting for all participants, the readers that have taken
+    /// nothing for longest go.
     static constexpr qint64 queueBudgetBytes = qint64(64) << 20;
     /// Connections one address may hold on each channel (the host's own client aside).
     static constexpr int maxPerAddress = 4;
@@ -58,6 +62,7 @@ public:
     /// The local ports of the host's own client on 127.0.0.1.
     void setOwnClientPorts(quint16 mainPort, quint16 nickPort);
     void setRegistrationTimeout(int ms) { m_registrationTimeoutMs = ms; }
+    void setQueueBudget(qint64 bytes) { m_queueBudget = bytes; }
 
     /// The participant list as it goes out: one line per nick connection, in connection order,
     /// its nick or, when it has none yet, its address.
@@ -93,6 +98,11 @@ private:
         bool closing = false;        // closes once its queued bytes are sent; takes no more
         bool watchingWrites = false; // the watcher reports when the kernel takes more
         qint64 queued = 0;           // bytes waiting in the host, as counted in m_queuedTotal
+        qint64 delivered = 0;        // what the peer had taken when last looked at
+        qint64 sampledMs = 0;        // when that was
+        qint64 progressMs = 0;       // when it was last seen taking bytes
+        QByteArray cutLine;          // main channel: the start of a burst's unfinished line
+        qint64 cutLineDueMs = 0;     // when it goes out alone if the rest has not come
     };
     struct AddressSlots
     {
@@ -122,7 +132,9 @@ private:
     void closeWhenSent(Connection &c);
     void drop(Connection &c);
     void forget(Connection &c);
+    PeerSocket::Received receiveMain(Connection &c);
     void relay(Connection &from, QByteArrayView bytes);
+    void relayCutLines();
     void registerNick(Connection &from, QByteArrayView bytes);
     void refuse(Connection &nick);
     void listChanged();
@@ -130,7 +142,8 @@ private:
     void sendToAll(Channel channel, const QByteArray &bytes);
     bool sendTo(Connection &c, const QByteArray &bytes);
     void updateQueued(Connection &c);
-    void shedSlowest();
+    void noteProgress(Connection &c, bool caughtUpUntilNow);
+    void shedStalled();
     void checkDeadlines();
     bool belongsToParticipant(const Connection &c) const;
     Connection *find(Channel channel, quint64 serial);
@@ -151,10 +164,13 @@ private:
     quint64 m_nextSerial = 1;
     int m_cap = 0;
     qint64 m_queuedTotal = 0;
+    qint64 m_queueBudget = queueBudgetBytes;
     int m_registrationTimeoutMs = registrationTimeoutMs;
     std::deque<Deadline> m_deadlines;
     QElapsedTimer m_clock;
     QTimer m_deadlineTimer;
+    std::deque<std::pair<qint64, quint64>> m_cutLines; // when due, connection key
+    QTimer m_cutLineTimer;
     QTimer m_broadcastTimer;
     QTimer m_trimTimer;
 };

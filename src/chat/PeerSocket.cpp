@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <utility>
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
@@ -46,6 +47,7 @@ PeerSocket &PeerSocket::operator=(PeerSocket &&other) noexcept
         m_queue = std::move(other.m_queue);
         m_sentOfFirst = std::exchange(other.m_sentOfFirst, 0);
         m_queued = std::exchange(other.m_queued, 0);
+        m_sent = std::exchange(other.m_sent, 0);
     }
     return *this;
 }
@@ -78,15 +80,24 @@ PeerSocket::Received PeerSocket::receive(char *into, qsizetype capacity)
     }
 }
 
+qint64 PeerSocket::deliveredBytes() const
+{
+    int unacknowledged = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, SIOCOUTQ, &unacknowledged) != 0)
+        return m_sent;
+    return m_sent - unacknowledged;
+}
+
 qsizetype PeerSocket::sendNow(const char *data, qsizetype size)
 {
     qsizetype done = 0;
     while (done < size) {
         const ssize_t n =
             ::send(m_fd, data + done, size_t(size - done), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n >= 0)
+        if (n >= 0) {
             done += n;
-        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            m_sent += n;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK)
             break;
         else if (errno != EINTR)
             return -1;

@@ -42,6 +42,9 @@ public:
     /// Hands queued bytes to the kernel as far as it takes them. False when broken.
     bool flush();
     qint64 queuedBytes() const { return m_queued; }
+    /// Every byte the peer's side has acknowledged so far; what the kernel took when it cannot
+    /// tell.
+    qint64 deliveredBytes() const;
     /// On close, a reset, and what the kernel still holds for the peer is thrown away.
     void resetOnClose();
 
@@ -61,4 +64,5 @@ private:
     std::deque<QByteArray> m_queue;
     qsizetype m_sentOfFirst = 0; // bytes of m_queue.front() already sent
     qint64 m_queued = 0;
+    qint64 m_sent = 0;
 };

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,12 +76,16 @@ private:
         return peer;
     }
     // A main connection from `address` by hand, read only when the test says so. Its receive
-    // window is small, so the host soon has to queue what it sends there.
-    int slowMain(const QString &address)
+    // window is small, so the host soon has to queue what it sends there; small segments keep
+    // the host's kernel from holding much for it either.
+    int slowMain(const QString &address, bool smallSegments = false)
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int window = 4096;
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+        const int segment = 1024;
+        if (smallSegments)
+            ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         ::inet_pton(AF_INET, qPrintable(address), &local.sin_addr);
@@ -593,6 +599,117 @@ private slots:
         luis->mainBytes.clear();
         luis->say("sigo aqui");
         QTRY_COMPARE(luis->mainBytes, QByteArray("<luis>: sigo aqui"));
+    }
+
+    // A burst of lines read at once goes out in messages that end at line breaks, so every
+    // line arrives whole with the prefix only at the start of a message.
+    void burstOfLinesArrivesLineByLine_data()
+    {
+        QTest::addColumn<QByteArray>("burst");
+        QByteArray lf, crlf, mixed;
+        for (int i = 0; i < 2000; ++i) {
+            const QByteArray number = QByteArray::number(i).rightJustified(5, '0');
+            lf += "linea " + number + ' ' + QByteArray(87, char('a' + i % 26)) + '\n';
+            crlf += "linea " + number + ' ' + QByteArray(86, char('a' + i % 26)) + "\r\n";
+            mixed += "linea " + number + ' ' + QByteArray(i * 37 % 300, 'm') + '\n';
+        }
+        QTest::newRow("2,000 lines of 100 bytes") << lf;
+        QTest::newRow("lines ending in CR LF") << crlf;
+        QTest::newRow("lines of 12 to 311 bytes") << mixed;
+    }
+    void burstOfLinesArrivesLineByLine()
+    {
+        QFETCH(QByteArray, burst);
+        auto ana = joinAs("127.0.0.2", "ana");
+        auto luis = joinAs("127.0.0.3", "luis");
+        QVERIFY(ana && luis);
+        ana->say(burst);
+        const QByteArray prefix("<ana>: ");
+        const auto payload = [&] { return QByteArray(luis->mainBytes).replace(prefix, ""); };
+        QTRY_COMPARE_WITH_TIMEOUT(payload().size(), burst.size(), 10000);
+        QCOMPARE(payload(), burst);
+        const QByteArray &received = luis->mainBytes;
+        QVERIFY(received.count(prefix) > burst.size() / ChatServer::maxMessageBytes);
+        for (qsizetype at = received.indexOf(prefix); at >= 0;
+             at = received.indexOf(prefix, at + 1))
+            QVERIFY2(at == 0 || received[at - 1] == '\n',
+                     qPrintable(QString::fromLatin1(received.mid(at - 40, 80))));
+    }
+
+    // Over the host's budget for waiting text, the readers that stopped taking bytes go, never
+    // the one that keeps reading, even when more waits for it than for any of them.
+    void readerThatKeepsReadingOutlastsTheStalled()
+    {
+        m_server->setQueueBudget(768 * 1024);
+        auto ana = joinAs("127.0.0.2", "ana");
+        QVERIFY(ana);
+        const int reader = slowMain("127.0.0.3", true);
+        QVERIFY(reader >= 0);
+        QTRY_COMPARE(m_server->mainConnectionCount(), 2);
+        const QByteArray line = QByteArray(999, 'x') + '\n';
+        QByteArray sent;
+        const auto talk = [&] {
+            for (int i = 0; i < 8; ++i) {
+                ana->say(line);
+                sent += line;
+            }
+            QTest::qWait(5);
+            ana->mainBytes.clear();
+        };
+        QByteArray received;
+        bool readerCut = false;
+        const auto read = [&](qsizetype most) {
+            char buffer[8192];
+            for (qsizetype taken = 0; taken < most;) {
+                const ssize_t n =
+                    ::recv(reader, buffer, size_t(std::min<qsizetype>(most - taken, sizeof buffer)),
+                           MSG_DONTWAIT);
+                if (n <= 0) {
+                    readerCut = readerCut || n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                    return;
+                }
+                received.append(buffer, n);
+                taken += n;
+            }
+        };
+        // The reader falls behind first: more waits for it than will for any of the others.
+        while (m_server->queuedBytes() < 300 * 1024 && sent.size() < (32 << 20))
+            talk();
+        // Then it keeps reading, if more slowly than ana talks, so it stays the furthest behind.
+        for (int i = 0; i < 10; ++i) {
+            talk();
+            read(2000);
+        }
+        std::vector<int> stalled;
+        for (int i = 0; i < 4; ++i) {
+            stalled.push_back(slowMain(QStringLiteral("127.0.0.%1").arg(4 + i), true));
+            QVERIFY(stalled.back() >= 0);
+        }
+        bool joined = false;
+        QElapsedTimer running;
+        running.start();
+        while (!readerCut && running.elapsed() < 15000) {
+            talk();
+            read(2000);
+            joined = joined || m_server->mainConnectionCount() == 6;
+            if (joined && m_server->mainConnectionCount() == 2)
+                break;
+        }
+        QTest::qWait(5);
+        QVERIFY2(!readerCut, "the reader was cut");
+        QCOMPARE(m_server->mainConnectionCount(), 2);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                read(1 << 20);
+                return readerCut ||
+                       QByteArray(received).replace("<ana>: ", "").size() >= sent.size();
+            },
+            10000));
+        QVERIFY(!readerCut);
+        QVERIFY(received.replace("<ana>: ", "") == sent);
+        for (int fd : stalled)
+            ::close(fd);
+        ::close(reader);
     }
 
     void overLongNickIsCut()
