@@ -215,6 +215,20 @@ private slots:
                  "No existe la carpeta: " + path("falta") + "\n");
     }
 
+    // A file with more icons than one file may list: the first ones, and a message.
+    void tooManyIcons()
+    {
+        QList<Group> many;
+        for (int i = 0; i < 20001; ++i)
+            many.append(Group{{Image{1, 1, 1, false, i}}, {}, quint16(i % 65535 + 1)});
+        QVERIFY(TestIcons::save(path("muchos.dll"), TestIcons::program(many).bytes));
+        const Run result = run({"icons", path("muchos.dll")});
+        QCOMPARE(result.output, QString("Encontrados 20000 Icono(s)\n"));
+        QCOMPARE(result.errors, QString("El archivo pide más trabajo del que se admite para uno "
+                                        "solo: no se han leído o guardado todos sus iconos.\n"));
+        QCOMPARE(result.status, 1);
+    }
+
     // Every size as a PNG with its alpha, for one file and for several.
     void png()
     {

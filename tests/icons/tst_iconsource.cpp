@@ -219,6 +219,34 @@ private slots:
         QVERIFY(TestIcons::samePicture(bitmap, onWhite(expected)));
     }
 
+    // A 32-bit image whose alpha is all zero is an older one drawn through its mask.
+    void thirtyTwoBitsWithoutAlpha()
+    {
+        const Image written = image(32, 32, 12);
+        const QByteArray original = TestIcons::imageData(written);
+        QByteArray data = original;
+        for (qsizetype at = 40 + 3; at < 40 + 32 * 32 * 4; at += 4)
+            data[at] = 0;
+        const Source icon(TestIcons::iconFile({written}).replace(original, data));
+        const std::optional<IconImage> decoded = icon.icons.image(0);
+        QVERIFY(decoded);
+        const QImage wanted = TestIcons::picture(written);
+        int shown = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                // The mask hides what the alpha hid; the rest is opaque, in its stored colour.
+                const QRgb pixel = decoded->picture.pixel(x, y);
+                QCOMPARE(qAlpha(pixel), qAlpha(wanted.pixel(x, y)) == 0 ? 0 : 255);
+                const auto *stored = reinterpret_cast<const uchar *>(data.constData()) + 40 +
+                                     ((31 - y) * 32 + x) * 4;
+                if (qAlpha(pixel) != 0) {
+                    QCOMPARE(pixel, qRgb(stored[2], stored[1], stored[0]));
+                    ++shown;
+                }
+            }
+        QVERIFY(shown > 500);
+    }
+
     // Damaged files give no icons or an icon that cannot be read, never a crash or a huge read.
     void damaged_data()
     {
