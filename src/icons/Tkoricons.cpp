@@ -5,6 +5,7 @@
 #include "common/KorError.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "icons/BackgroundJob.h"
 #include "icons/IconExport.h"
 #include "icons/IconReader.h"
 #include "icons/IconSource.h"
@@ -104,6 +105,7 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
     connect(guarda, &QPushButton::clicked, this, ErrorGuard::guarded([this] { guardaClick(); }));
 
     m_reader = new IconReader(this);
+    m_saving = new BackgroundJob(this);
     connect(m_reader, &IconReader::opened, this,
             ErrorGuard::guarded([this](int count) { listingOpened(count); }));
     connect(m_reader, &IconReader::iconsRead, this,
@@ -125,6 +127,11 @@ Tkoricons::~Tkoricons() = default;
 bool Tkoricons::isListing() const
 {
     return m_reader->isReading();
+}
+
+bool Tkoricons::isSaving() const
+{
+    return m_saving->isRunning();
 }
 
 void Tkoricons::SpeedButton1Click()
@@ -250,6 +257,7 @@ void Tkoricons::PopupMenu1Popup(const QPoint &position)
     Guardarikono1->setEnabled(m_icon.has_value());
     GuardarcomoBMP1->setEnabled(m_icon.has_value());
     GuardarcomoPNG1->setEnabled(m_icon.has_value());
+    GuardarTODOSlosiconosenunacarpeta1->setEnabled(!m_saving->isRunning());
     PopupMenu1->popup(IconList->viewport()->mapToGlobal(position));
 }
 
@@ -301,6 +309,8 @@ void Tkoricons::GuardarcomoPNG1Click()
 
 void Tkoricons::GuardarTODOSlosiconosenunacarpeta1Click()
 {
+    if (m_saving->isRunning())
+        return;
     std::optional<IconSource> source;
     if (!m_path.isEmpty())
         source.emplace(IconSource::open(m_path));
@@ -319,14 +329,26 @@ void Tkoricons::GuardarTODOSlosiconosenunacarpeta1Click()
         return;
     Prompter::instance().message(IconTexts::savingAll());
     repaint();
-    const IconExport::SavedAll result =
-        IconExport::saveAll(*source, prefix, IconExport::Format::Icon);
-    const QString extension = IconExport::extension(IconExport::Format::Icon);
-    if (result.limited)
-        Prompter::instance().message(IconTexts::limited());
-    else if (!result.unreadable.isEmpty())
-        Prompter::instance().message(
-            IconTexts::partlySaved(result.saved, result.unreadable, prefix, extension));
-    else
-        Prompter::instance().message(IconTexts::allSaved(prefix, extension));
+    const QString path = m_path;
+    m_saving->start([path, prefix](const BackgroundJob::Deliver &deliver,
+                                   const std::atomic<bool> &stop) {
+        QString text;
+        try {
+            const IconSource source = IconSource::open(path);
+            const IconExport::SavedAll result = IconExport::saveAll(
+                source, prefix, IconExport::Format::Icon, [&stop] { return stop.load(); });
+            const QString extension = IconExport::extension(IconExport::Format::Icon);
+            if (result.stopped)
+                return; // the window is going away
+            if (result.limited)
+                text = IconTexts::limited();
+            else if (!result.unreadable.isEmpty())
+                text = IconTexts::partlySaved(result.saved, result.unreadable, prefix, extension);
+            else
+                text = IconTexts::allSaved(prefix, extension);
+        } catch (const KorError &error) {
+            text = ErrorGuard::text(error);
+        }
+        deliver([text] { Prompter::instance().message(text); });
+    });
 }

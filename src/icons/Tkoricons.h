@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class BackgroundJob;
 class IconReader;
 class QAction;
 class QLabel;
@@ -20,8 +21,8 @@ class ToolHost;
 // The icon extractor window: lists the icons of a file and saves one as an icon, a bitmap or a
 // PNG of every size, or all of them as numbered icon files. The list, the path shown and the
 // icon a save writes always belong to the same file: a file that cannot be opened or has no
-// icons leaves them as they were. The list is read on a worker thread; every other command
-// reads the file again.
+// icons leaves them as they were. The list is read, and every icon saved, on worker threads;
+// the other commands read the file again.
 class Tkoricons : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     void guardaClick();
     /// True while the icons of a file are being listed.
     bool isListing() const;
+    /// True while every icon of a file is being saved.
+    bool isSaving() const;
 
 private:
     enum class SaveMode { Unset, Icon, Bitmap };
@@ -80,6 +83,7 @@ private:
     QPushButton *guarda;
 
     IconReader *m_reader;
+    BackgroundJob *m_saving;
     QString m_listing;     // the file being listed
     bool m_chosen = false; // ... just picked in the dialog
     QList<QIcon> IconImageList;

@@ -70,11 +70,13 @@ class TestKoricons : public QObject
         QTRY_VERIFY(!window.isListing());
     }
 
-    static void trigger(QWidget &window, const char *action)
+    // Triggers the command and waits for a saving of every icon it started.
+    static void trigger(Tkoricons &window, const char *action)
     {
         QAction *command = window.findChild<QAction *>(QLatin1String(action));
         QVERIFY(command);
         command->trigger();
+        QTRY_VERIFY(!window.isSaving());
     }
 
     static QImage saved(const QString &file, const char *format)
@@ -231,6 +233,17 @@ private slots:
         QCOMPARE(child<QProgressBar>(window, "lleva")->value(), 2999);
         QVERIFY(child<QPushButton>(window, "SpeedButton1")->isEnabled());
         QCOMPARE(prompter.messages, QStringList());
+
+        // Saving them all runs on a worker too, and a window destroyed meanwhile stops it.
+        QDir().mkpath(path("muchos"));
+        {
+            Tkoricons saving(m_host);
+            open(saving, prompter, path("muchos.dll"));
+            prompter.fileAnswers.enqueue(path("muchos/m"));
+            saving.findChild<QAction *>("GuardarTODOSlosiconosenunacarpeta1")->trigger();
+            QVERIFY(saving.isSaving());
+        }
+        QVERIFY(QDir(path("muchos")).entryList(QDir::Files).size() < 3000);
     }
 
     // A double click before any command saves the clicked icon in icon format; the menu commands
