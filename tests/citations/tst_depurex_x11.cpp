@@ -47,6 +47,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect area = window.screen()->availableGeometry();
         QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().bottomRight(), area.bottomRight(), 10000);
+
+        // Moved away and its launcher button pressed again: the launcher shows and raises it.
+        window.move(area.topLeft());
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), area.topLeft(), 5000);
+        window.show();
+        window.raise();
+        window.activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().bottomRight(), area.bottomRight(), 10000);
     }
 
 private:
