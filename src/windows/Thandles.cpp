@@ -10,6 +10,7 @@
 #include "platform/SyntheticInput.h"
 #include "platform/WindowProbe.h"
 #include "windows/WindowManipulator.h"
+#include "windows/WindowOutline.h"
 #include "windows/WindowReport.h"
 
 #include <QCheckBox>
@@ -67,7 +68,8 @@ Thandles::Thandles(ToolHost &, QWidget *owner, ThandlesDesktop desktop)
     : QWidget(owner, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                          Qt::WindowStaysOnTopHint),
       m_desktop(std::move(desktop)),
-      m_manipulator(std::make_unique<WindowManipulator>(*m_desktop.windows))
+      m_manipulator(std::make_unique<WindowManipulator>(*m_desktop.windows)),
+      m_outline(std::make_unique<WindowOutline>())
 {
     setObjectName(QStringLiteral("Thandles"));
     setWindowTitle(QStringLiteral("KorHandle 1.3"));
@@ -211,6 +213,7 @@ void Thandles::showEvent(QShowEvent *event)
 void Thandles::hideEvent(QHideEvent *event)
 {
     Timer1->stop();
+    m_outline->hide();
     QWidget::hideEvent(event);
 }
 
@@ -219,6 +222,11 @@ void Thandles::Timer1Timer()
     const std::optional<QPoint> cursor = m_desktop.pointer->cursorPosition();
     if (!cursor)
         return;
+    if (m_outline->covers(*cursor)) {
+        // It would be described itself; what it hides is sampled once drawn again.
+        m_outline->hide();
+        return;
+    }
     m_shown = WindowSample::take(*m_desktop.probe, *cursor);
     const WindowSample &sample = m_shown;
     Edit2->setText(sample.handle);
@@ -234,6 +242,7 @@ void Thandles::Timer1Timer()
     Label3->setPalette(palette);
     Edit4->setText(sample.className);
     Edit3->setText(sample.title);
+    m_outline->surround(sample.window ? sample.outer : QRect());
 }
 
 void Thandles::Copiarinforme1Click()

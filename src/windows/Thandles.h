@@ -18,6 +18,7 @@ class QTimer;
 class SyntheticInput;
 class ToolHost;
 class WindowManipulator;
+class WindowOutline;
 class WindowProbe;
 
 // What the window inspector needs of the desktop.
@@ -66,7 +67,8 @@ private:
 
     ThandlesDesktop m_desktop;
     std::unique_ptr<WindowManipulator> m_manipulator;
-    WindowSample m_shown; ///< what the fields show
+    WindowSample m_shown;                     ///< what the fields show
+    std::unique_ptr<WindowOutline> m_outline; ///< frames the window the fields describe
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10;
     QLabel *Label3, *intru;

@@ -1,5 +1,6 @@
 #include "FakeToolHost.h"
 #include "platform/DesktopWindows.h"
+#include "platform/WindowProbe.h"
 #include "ScriptedPrompter.h"
 #include "windows/Thandles.h"
 
@@ -61,6 +62,7 @@ private slots:
     void cleanup();
     void describesWindowUnderCursor();
     void toolkitInnerWindowShowsItsProgramsTitleAndClass();
+    void outlinesDescribedWindowButNeverDescribesItself();
     void manipulatesListedWindow();
     void tallWindowStaysInsideWorkArea();
 
@@ -169,6 +171,46 @@ void ThandlesX11Test::toolkitInnerWindowShowsItsProgramsTitleAndClass()
     QCOMPARE(field("Edit9"), QStringLiteral("200"));
     tk.kill();
     tk.waitForFinished();
+}
+
+void ThandlesX11Test::outlinesDescribedWindowButNeverDescribesItself()
+{
+    const QPoint inside = m_target->mapToGlobal(QPoint(100, 70));
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())});
+    m_window->show();
+    const auto field = [this](const char *name) {
+        return m_window->findChild<QLineEdit *>(QLatin1String(name))->text();
+    };
+    QTRY_COMPARE(field("Edit2"), QString::number(m_target->winId()));
+    QWidget *outline = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("WindowOutline"))
+            outline = window;
+    }
+    QVERIFY(outline);
+    const QRect outer = m_target->frameGeometry();
+    QTRY_VERIFY(outline->isVisible());
+    QTRY_COMPARE(outline->geometry(), outer.adjusted(-2, -2, 2, 2));
+    const QString id = QString::number(outline->winId());
+    QVERIFY(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})
+                .contains(QStringLiteral("Override Redirect State: yes")));
+    // Shaped to a thin ring: the window it frames still shows, and is sampled, through it.
+    QTest::qWait(450);
+    QCOMPARE(field("Edit1"), QStringLiteral("$00563412"));
+    const QPoint onRing(outer.left() - 1, outer.center().y());
+    QVERIFY(createWindowProbe()->windowAt(onRing) != WindowId(outline->winId())); // no input
+
+    // With the cursor on the ring the fields describe what lies under it, never the ring.
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(onRing.x()), QString::number(onRing.y())});
+    QTRY_VERIFY(field("Edit5") == QString::number(onRing.x()));
+    QVERIFY(field("Edit2") != id);
+    QVERIFY(field("Edit2") != QString::number(m_target->winId()));
+    QVERIFY(field("Edit1") != QStringLiteral("clRed"));
+
+    m_window->hide(); // no sampling, no frame
+    QVERIFY(!outline->isVisible());
 }
 
 void ThandlesX11Test::manipulatesListedWindow()
