@@ -97,7 +97,9 @@ void Tpulsomatprinc::buildControls()
                                QStringLiteral("Y"), QStringLiteral("Tiempo")};
     int column = 0;
     for (ScriptColumn *list : {fix, doi, corx, cory, timpo}) {
-        columns->addWidget(caption(captions[column], left), 0, column);
+        QLabel *label = caption(captions[column], left);
+        captioned(list, label);
+        columns->addWidget(label, 0, column);
         columns->addWidget(list, 1, column);
         ++column;
     }
@@ -142,12 +144,17 @@ void Tpulsomatprinc::buildControls()
                       QStringLiteral("GroupBox3"), false);
     minimiz = named(new QCheckBox(QStringLiteral("Minimizar al comenzar"), GroupBox3),
                     QStringLiteral("minimiz"), false);
-    capturatin = named(new QLabel(GroupBox3), QStringLiteral("capturatin"));
-    retokado = named(new QLabel(GroupBox3), QStringLiteral("retokado"));
+    // Not straight in the group box: an empty label there would be read as the box's title.
+    auto *rewrite = new QWidget(GroupBox3);
+    capturatin = named(new QLabel(rewrite), QStringLiteral("capturatin"));
+    retokado = named(new QLabel(rewrite), QStringLiteral("retokado"));
+    auto *rewriteLayout = new QHBoxLayout(rewrite);
+    rewriteLayout->setContentsMargins(0, 0, 0, 0);
+    rewriteLayout->addWidget(capturatin);
+    rewriteLayout->addWidget(retokado);
     auto *optionsLayout = new QHBoxLayout(GroupBox3);
     optionsLayout->addWidget(minimiz);
-    optionsLayout->addWidget(capturatin);
-    optionsLayout->addWidget(retokado);
+    optionsLayout->addWidget(rewrite);
     layout->addWidget(GroupBox3);
 
     Button3 =
@@ -155,6 +162,11 @@ void Tpulsomatprinc::buildControls()
     SpeedButton1 = flatButton(QStringLiteral("Ayuda"), QStringLiteral("SpeedButton1"), left);
     gogo = flatButton(QStringLiteral("Comenzar"), QStringLiteral("gogo"), left);
     gogo->setEnabled(false);
+    // Room for the longer of its two captions, which it takes later.
+    Button3->setText(QStringLiteral("ENCENDER detector coordenadas"));
+    const int switchedOffWidth = Button3->sizeHint().width();
+    Button3->setText(QStringLiteral("APAGAR detector coordenadas"));
+    Button3->setMinimumWidth(std::max(switchedOffWidth, Button3->sizeHint().width()));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Button3, 1);
     buttons->addWidget(SpeedButton1);
@@ -167,9 +179,16 @@ void Tpulsomatprinc::buildControls()
     Label4->setStyleSheet(QStringLiteral("color: maroon;"));
     x = named(new QLabel(blank, Panel1), QStringLiteral("x"));
     y = named(new QLabel(blank, Panel1), QStringLiteral("y"));
+    // The widest position or the blanks: the captions stay put as the numbers change.
+    for (QLabel *coordinate : {x, y}) {
+        const QFontMetrics metrics = coordinate->fontMetrics();
+        coordinate->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("00000")),
+                                             metrics.horizontalAdvance(blank)));
+    }
     auto *status = new QHBoxLayout(Panel1);
     status->setContentsMargins(2, 0, 2, 0);
-    status->addWidget(Label4, 1);
+    status->addWidget(Label4);
+    status->addStretch(1); // keeps the position at the right also while the hint is hidden
     status->addWidget(new QLabel(QStringLiteral("X: "), Panel1));
     status->addWidget(x);
     status->addWidget(new QLabel(QStringLiteral("   Y: "), Panel1));

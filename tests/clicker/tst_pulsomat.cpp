@@ -6,6 +6,7 @@
 #include "FakeToolHost.h"
 #include "ScriptedPrompter.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -42,6 +43,7 @@ private slots:
     void unreadableFieldIsNotTypedOver();
     void refusedStopKeyDoesNotStart();
     void helpToggleWidensWindow();
+    void labelsReadTheirValueAndListsTheirCaption();
 
 private:
     Tpulsomatprinc &window() { return *m_window; }
@@ -401,6 +403,31 @@ void PulsomatTest::helpToggleWidensWindow()
     QVERIFY(window().width() > narrow + 300);
     help->click();
     QCOMPARE(window().width(), narrow);
+}
+
+void PulsomatTest::labelsReadTheirValueAndListsTheirCaption()
+{
+    activate();
+    addPoint(QPoint(42, 24));
+    for (const char *name : {"x", "y", "contadorvis", "capturatin", "retokado"}) {
+        QAccessibleInterface *label = QAccessible::queryAccessibleInterface(control<QLabel>(name));
+        QVERIFY(label);
+        QCOMPARE(label->text(QAccessible::Name), control<QLabel>(name)->text());
+    }
+    const QList<std::pair<const char *, QString>> columns{{"fix", QStringLiteral("Ftel")},
+                                                          {"doi", QStringLiteral("D?I?")},
+                                                          {"corx", QStringLiteral("X")},
+                                                          {"cory", QStringLiteral("Y")},
+                                                          {"timpo", QStringLiteral("Tiempo")}};
+    for (const auto &[name, caption] : columns) {
+        auto *list = control<ScriptColumn>(name);
+        QCOMPARE(list->accessibleName(), QString::fromLatin1(name));
+        QCOMPARE(list->accessibleDescription(), caption);
+        const QList<QLabel *> labels = m_window->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [list, caption](const QLabel *label) {
+            return label->buddy() == list && label->text() == caption;
+        }));
+    }
 }
 
 QTEST_MAIN(PulsomatTest)

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +142,7 @@ private slots:
     void rewriteOfEmptyFieldIgnoresOlderSelection();
     void rewriteReadsForeignFieldWhoeverOwnsSelection_data();
     void rewriteReadsForeignFieldWhoeverOwnsSelection();
+    void detectorCaptionsFitAndStatusStaysInPlace();
 
 private:
     template <typename T> T *control(const char *name)
@@ -349,6 +352,45 @@ void PulsomatX11Test::rewriteReadsForeignFieldWhoeverOwnsSelection()
     QTRY_VERIFY(control<QPushButton>("gogo")->isEnabled());
     QTest::qWait(3000); // a rewrite under way still types
     QCOMPARE(field.text(), expected);
+}
+
+void PulsomatX11Test::detectorCaptionsFitAndStatusStaysInPlace()
+{
+    // At the desktop's own font: the button takes its longer caption after it was laid out.
+    auto *button = control<QPushButton>("Button3");
+    auto *status = control<QWidget>("Panel1");
+    const auto captionAt = [status](const QString &text) {
+        for (const QLabel *label : status->findChildren<QLabel *>()) {
+            if (label->text() == text)
+                return label->geometry();
+        }
+        return QRect();
+    };
+    const auto fits = [button] {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return button->fontMetrics().horizontalAdvance(button->text()) <= room.width();
+    };
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
+    QTRY_COMPARE(control<QLabel>("x")->text(), QStringLiteral("5"));
+    const QRect xCaption = captionAt(QStringLiteral("X: "));
+    const QRect yCaption = captionAt(QStringLiteral("   Y: "));
+    QVERIFY(xCaption.isValid() && yCaption.isValid());
+    QVERIFY2(fits(), qPrintable(button->text()));
+
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1234"), QStringLiteral("987")}));
+    QTRY_COMPARE(control<QLabel>("x")->text(), QStringLiteral("1234"));
+    QCOMPARE(captionAt(QStringLiteral("X: ")), xCaption);
+    QCOMPARE(captionAt(QStringLiteral("   Y: ")), yCaption);
+
+    button->click(); // the longer caption, the hint hidden, the blanks
+    QTest::qWait(100);
+    QVERIFY2(fits(), qPrintable(button->text()));
+    QCOMPARE(captionAt(QStringLiteral("X: ")), xCaption);
+    QCOMPARE(captionAt(QStringLiteral("   Y: ")), yCaption);
 }
 
 QTEST_MAIN(PulsomatX11Test)
