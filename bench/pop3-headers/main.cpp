@@ -1,6 +1,8 @@
 // Lists the headers of many messages from a private Dovecot through the shown mail window,
 // against Python's poplib and a raw pipelined client doing STAT + LIST + TOP in the same run.
+#include "common/IniFile.h"
 #include "FakeToolHost.h"
+#include "mail/MailSettings.h"
 #include "mail/Tleemsg.h"
 #include "mail/Tpostil.h"
 #include "MailServers.h"
@@ -13,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -97,6 +100,9 @@ class ShownWindow
 public:
     explicit ShownWindow(const Account &account) : m_window(m_host, m_viewer, nullptr, std::nullopt)
     {
+        // The private server has no TLS: the password may go out in the clear, as once agreed.
+        IniFile settings(m_host.path);
+        MailSettings::allowClearText(settings, QStringLiteral("127.0.0.1"), quint16(account.port));
         m_window.findChild<QLineEdit *>("servidor")->setText(QStringLiteral("127.0.0.1"));
         m_window.findChild<QLineEdit *>("puerto")->setText(QString::number(account.port));
         m_window.findChild<QLineEdit *>("UserID")->setText(QStringLiteral("prueba1"));
@@ -163,7 +169,8 @@ private:
             fail(QStringLiteral("%1 stayed disabled").arg(QLatin1String(name)));
     }
 
-    FakeToolHost m_host;
+    QTemporaryDir m_settings;
+    FakeToolHost m_host{m_settings.filePath(QStringLiteral("korvanix.kvo"))};
     ScriptedPrompter m_prompter;
     Tleemsg m_viewer;
     Tpostil m_window;

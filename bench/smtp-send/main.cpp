@@ -2,7 +2,9 @@
 // smtplib composing and sending the same message, both to one private aiosmtpd in the same
 // run; checks that each message arrived intact, and measures the window's peak memory and its
 // longest event-loop stall during the send.
+#include "common/IniFile.h"
 #include "FakeToolHost.h"
+#include "mail/MailSettings.h"
 #include "mail/ReceivedMessage.h"
 #include "mail/Tleemsg.h"
 #include "mail/Tpostil.h"
@@ -90,6 +92,9 @@ public:
     ShownWindow(int port, const QString &password, const QString &attachment)
         : m_window(m_host, m_viewer, nullptr, std::nullopt)
     {
+        // The private server has no TLS: the password may go out in the clear, as once agreed.
+        IniFile settings(m_host.path);
+        MailSettings::allowClearText(settings, QStringLiteral("127.0.0.1"), quint16(port));
         set("LabeledEdit2", QStringLiteral("127.0.0.1"));
         set("LabeledEdit6", QString::number(port));
         set("LabeledEdit3", User);
@@ -150,7 +155,8 @@ private:
         m_window.findChild<QPushButton *>(QLatin1String(name))->click();
     }
 
-    FakeToolHost m_host;
+    QTemporaryDir m_settings;
+    FakeToolHost m_host{m_settings.filePath(QStringLiteral("korvanix.kvo"))};
     ScriptedPrompter m_prompter;
     Tleemsg m_viewer;
     Tpostil m_window;

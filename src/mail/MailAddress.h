@@ -16,4 +16,7 @@ namespace AddressList {
 /// Parses a header-style list: addresses separated by commas or semicolons, each optionally
 /// "Display Name <address>"; groups give their members. Empty entries are skipped.
 QVector<MailAddress> parse(const QString &text);
+/// The first entry of such a list that is not one usable address (local part, "@", domain);
+/// a null string when every entry is.
+QString firstUnusable(const QString &text);
 } // namespace AddressList

@@ -7,6 +7,12 @@ namespace MailSettings {
 
 namespace {
 const QString Pop3Section = QStringLiteral("Postil_pop3");
+const QString ClearTextSection = QStringLiteral("Postil_sincifrar");
+
+QString serverKey(const QString &host, quint16 port)
+{
+    return host.toLower() + QLatin1Char(':') + QString::number(port);
+}
 
 QString password(const IniFile &ini, const SecretStore &secrets, const QString &section,
                  const QString &key, QStringList &unreadable)
@@ -61,6 +67,16 @@ void write(IniFile &ini, const SecretStore &secrets, const Smtp &smtp, bool with
     ini.writeString(Pop3Section, QStringLiteral("puerto"), pop3.port);
     ini.writeString(Pop3Section, QStringLiteral("user"), pop3.user);
     ini.writeString(Pop3Section, QStringLiteral("pass"), secrets.protect(pop3.password));
+}
+
+bool clearTextAllowed(const IniFile &ini, const QString &host, quint16 port)
+{
+    return ini.readBool(ClearTextSection, serverKey(host, port), false);
+}
+
+void allowClearText(IniFile &ini, const QString &host, quint16 port)
+{
+    ini.writeBool(ClearTextSection, serverKey(host, port), true);
 }
 
 } // namespace MailSettings

@@ -45,4 +45,9 @@ Stored read(const IniFile &ini, const SecretStore &secrets);
 void write(IniFile &ini, const SecretStore &secrets, const Smtp &smtp, bool withServer,
            const Pop3 &pop3);
 
+/// Whether the user agreed to send the password unencrypted to host:port
+/// (section "Postil_sincifrar", key host:port).
+bool clearTextAllowed(const IniFile &ini, const QString &host, quint16 port);
+void allowClearText(IniFile &ini, const QString &host, quint16 port);
+
 } // namespace MailSettings

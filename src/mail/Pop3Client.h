@@ -2,15 +2,16 @@
 
 #include "mail/MailSocket.h"
 
+#include <QHash>
 #include <QObject>
-#include <QVector>
 
 #include <functional>
 #include <optional>
 
 // A POP3 client that logs in right after connecting: STLS whenever the server offers it (and
-// CAPA again afterwards), implicit TLS on 995, then USER and PASS. Every call waits through
-// MailSocket and throws MailError with the server's "-ERR" text.
+// CAPA again afterwards), implicit TLS on 995, then USER and PASS, which go out in the clear
+// only when the consent says so. Every call waits through MailSocket and throws MailError with
+// the server's "-ERR" text; replies are bounded by what LIST announced.
 class Pop3Client : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,13 @@ public:
         qint64 size = 0;
     };
 
+    /// Whether the password may go out unencrypted to host:port; unset means no.
+    using ClearTextConsent = std::function<bool(const QString &host, quint16 port)>;
+
     explicit Pop3Client(QObject *parent = nullptr);
+
+    void setClearTextConsent(ClearTextConsent consent) { m_consent = std::move(consent); }
+    void setReplyTimeout(int milliseconds) { m_socket.setReplyTimeout(milliseconds); }
 
     void connectToServer(const Account &account);
     bool isConnected() const { return m_socket.isOpen(); }
@@ -37,9 +44,11 @@ public:
     bool pipelining() const { return m_pipelining; }
 
     Statistics stat();
-    /// The size of every message, index 0 = message 1.
-    QVector<qint64> list();
-    qint64 list(int number);
+    /// The size of every message by number; a number outside 1..STAT's count is a protocol
+    /// error.
+    QHash<int, qint64> list();
+    /// The size of message `number`, from the last LIST or asked with LIST n.
+    qint64 size(int number);
     /// The header of message `number` (TOP n 0); the whole message when the server has no TOP.
     QByteArray header(int number);
     /// The headers of messages first..last in order: `starting(n)` runs before the reply for
@@ -62,15 +71,18 @@ signals:
     void work(qint64 done);
 
 private:
-    QByteArray expectOk();
+    QByteArray expectOk(const QByteArray &line);
     QByteArray command(const QByteArray &line);
-    QByteArray multiLine(const QByteArray &line);
     void readCapabilities();
     /// Reads the reply to a TOP sent earlier; nullopt (and no more TOP) when it was refused.
-    std::optional<QByteArray> topReply();
+    std::optional<QByteArray> topReply(int number);
+    [[noreturn]] void listViolation(const QByteArray &line);
 
     MailSocket m_socket;
+    ClearTextConsent m_consent;
     QStringList m_capabilities;
+    int m_count = -1;
+    QHash<int, qint64> m_sizes;
     bool m_pipelining = false;
     bool m_top = true;
 };

@@ -12,6 +12,8 @@ constexpr quint16 ImplicitTlsPort = 465;
 constexpr qint64 ChunkSize = 64 * 1024;
 // Bytes allowed to wait in the socket before the next chunk is read, which bounds memory.
 constexpr qint64 WriteLimit = 256 * 1024;
+// A whole multi-line reply; an EHLO answer takes a few hundred bytes.
+constexpr qsizetype ReplyLimit = 64 * 1024;
 
 QByteArray base64(const QString &text)
 {
@@ -41,7 +43,8 @@ void SmtpClient::connectToServer(const Account &account)
     m_mechanisms.clear();
     m_socket.open(account.host, account.port, account.port == ImplicitTlsPort);
     try {
-        const Reply greeting = readReply();
+        const QByteArray first = m_socket.readGreeting();
+        const Reply greeting = readReply(first);
         if (greeting.code != 220)
             throw MailError(greeting.text());
         greet();
@@ -81,14 +84,17 @@ void SmtpClient::send(const QString &sender, const QStringList &recipients, QIOD
                       qint64 size)
 {
     authenticate();
-    command("MAIL FROM:<" + sender.toUtf8() + ">", {250});
+    command("MAIL FROM:<" + sender.toUtf8() + ">", {250},
+            QStringLiteral("el servidor ha rechazado el remitente <%1>").arg(sender));
     for (const QString &recipient : recipients)
-        command("RCPT TO:<" + recipient.toUtf8() + ">", {250, 251});
-    command("DATA", {354});
+        command("RCPT TO:<" + recipient.toUtf8() + ">", {250, 251},
+                QStringLiteral("el servidor ha rechazado la dirección %1").arg(recipient));
+    const QString refused = QStringLiteral("el servidor ha rechazado el mensaje");
+    command("DATA", {354}, refused);
     sendData(message, size);
     const Reply accepted = readReply();
     if (accepted.code != 250)
-        throw MailError(accepted.text());
+        throw MailRefused(refused, accepted.text());
 }
 
 void SmtpClient::authenticate()
@@ -109,14 +115,21 @@ void SmtpClient::authenticate()
                 "El servidor %1 no ofrece ningún método de login conocido (PLAIN, LOGIN).")
                 .arg(m_account.host));
     }
+    if (mechanism.isEmpty())
+        return;
+    if (!m_socket.isEncrypted() && !(m_consent && m_consent(m_account.host, m_account.port)))
+        throw MailInterrupted(QStringLiteral("El servidor %1 no ofrece cifrado y la contraseña no "
+                                             "se ha mandado sin cifrar.")
+                                  .arg(m_account.host));
+    const QString refused = QStringLiteral("el servidor no ha aceptado el usuario o la contraseña");
     if (mechanism == QLatin1String("PLAIN")) {
         const QByteArray token = QByteArray(1, '\0') + m_account.user.toUtf8() +
                                  QByteArray(1, '\0') + m_account.password.toUtf8();
-        command("AUTH PLAIN " + token.toBase64(), {235});
-    } else if (mechanism == QLatin1String("LOGIN")) {
-        command("AUTH LOGIN", {334});
-        command(base64(m_account.user), {334});
-        command(base64(m_account.password), {235});
+        command("AUTH PLAIN " + token.toBase64(), {235}, refused);
+    } else {
+        command("AUTH LOGIN", {334}, refused);
+        command(base64(m_account.user), {334}, refused);
+        command(base64(m_account.password), {235}, refused);
     }
 }
 
@@ -156,11 +169,20 @@ void SmtpClient::disconnectFromServer()
     m_socket.close();
 }
 
-SmtpClient::Reply SmtpClient::readReply()
+SmtpClient::Reply SmtpClient::readReply(QByteArray line)
 {
     Reply reply;
+    qsizetype total = 0;
     for (;;) {
-        const QByteArray line = m_socket.readLine();
+        if (line.isNull())
+            line = m_socket.readLine();
+        total += line.size() + 2;
+        if (total > ReplyLimit)
+            m_socket.violation(
+                QStringLiteral("El servidor %1 ha mandado una respuesta de más de %2 bytes: se "
+                               "cierra la conexión.")
+                    .arg(m_account.host)
+                    .arg(ReplyLimit));
         bool ok = false;
         const int code = line.left(3).toInt(&ok);
         if (!ok || line.size() < 3)
@@ -169,17 +191,21 @@ SmtpClient::Reply SmtpClient::readReply()
         reply.lines << QString::fromUtf8(line.mid(4));
         if (line.size() == 3 || line.at(3) != '-')
             break;
+        line = QByteArray();
     }
     // The text the user sees carries the code, as servers word their refusals around it.
     reply.lines[0].prepend(QString::number(reply.code) + QLatin1Char(' '));
     return reply;
 }
 
-SmtpClient::Reply SmtpClient::command(const QByteArray &line, std::initializer_list<int> accepted)
+SmtpClient::Reply SmtpClient::command(const QByteArray &line, std::initializer_list<int> accepted,
+                                      const QString &refusal)
 {
     m_socket.writeLine(line);
     Reply reply = readReply();
-    if (std::find(accepted.begin(), accepted.end(), reply.code) == accepted.end())
-        throw MailError(reply.text());
-    return reply;
+    if (std::find(accepted.begin(), accepted.end(), reply.code) != accepted.end())
+        return reply;
+    if (!refusal.isEmpty())
+        throw MailRefused(refusal, reply.text());
+    throw MailError(reply.text());
 }

@@ -5,11 +5,14 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QIODevice;
 
 // An SMTP client: EHLO (HELO when refused), STARTTLS whenever offered (implicit TLS on 465),
-// then AUTH, MAIL FROM, one RCPT TO per address, DATA with dot stuffing, QUIT.
-// Every call waits through MailSocket and throws MailError with the server's reply text.
+// then AUTH (in the clear only when the consent says so), MAIL FROM, one RCPT TO per address,
+// DATA with dot stuffing, QUIT. Every call waits through MailSocket and throws MailError with
+// the server's reply text; a refused step of a send throws MailRefused, which says which.
 class SmtpClient : public QObject
 {
     Q_OBJECT
@@ -28,7 +31,13 @@ public:
         Authentication authentication = Authentication::Default;
     };
 
+    /// Whether the password may go out unencrypted to host:port; unset means no.
+    using ClearTextConsent = std::function<bool(const QString &host, quint16 port)>;
+
     explicit SmtpClient(QObject *parent = nullptr);
+
+    void setClearTextConsent(ClearTextConsent consent) { m_consent = std::move(consent); }
+    void setReplyTimeout(int milliseconds) { m_socket.setReplyTimeout(milliseconds); }
 
     /// Connects, reads the greeting, says EHLO and switches to TLS when the server offers it.
     void connectToServer(const Account &account);
@@ -61,14 +70,18 @@ private:
         QString text() const { return lines.join(QLatin1Char('\n')); }
     };
 
-    Reply readReply();
-    /// Sends `command` and expects one of `accepted`; throws with the server's text otherwise.
-    Reply command(const QByteArray &line, std::initializer_list<int> accepted);
+    /// The reply whose first line is `first` (read when null).
+    Reply readReply(QByteArray first = QByteArray());
+    /// Sends `command` and expects one of `accepted`; throws with the server's text otherwise,
+    /// as MailRefused for `refusal` when one is given.
+    Reply command(const QByteArray &line, std::initializer_list<int> accepted,
+                  const QString &refusal = QString());
     void greet();
     void authenticate();
     void sendData(QIODevice &message, qint64 size);
 
     MailSocket m_socket;
+    ClearTextConsent m_consent;
     Account m_account;
     QStringList m_mechanisms;
     bool m_startTls = false;

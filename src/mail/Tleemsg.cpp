@@ -15,12 +15,14 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -100,15 +102,15 @@ void Tleemsg::buildPages()
     PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 134, 584, 239);
 
-    Memo1 = named(new QPlainTextEdit, QStringLiteral("Memo1"));
+    Memo1 = named(new QPlainTextEdit(PageControl1), QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     PageControl1->addTab(Memo1, QStringLiteral("Texto plano"));
 
-    WebBrowser1 = named(new LocalHtmlView, QStringLiteral("WebBrowser1"));
+    WebBrowser1 = named(new LocalHtmlView(PageControl1), QStringLiteral("WebBrowser1"));
     PageControl1->addTab(WebBrowser1, QStringLiteral("Texto html"));
 
-    lvMessageParts = named(new QTreeWidget, QStringLiteral("lvMessageParts"));
+    lvMessageParts = named(new QTreeWidget(PageControl1), QStringLiteral("lvMessageParts"));
     lvMessageParts->setHeaderLabels({QStringLiteral("Fille Name"), QStringLiteral("Content Type")});
     lvMessageParts->setColumnWidth(0, 150);
     lvMessageParts->setColumnWidth(1, 150);
@@ -165,21 +167,51 @@ void Tleemsg::fillHeaders(const std::shared_ptr<const ReceivedMessage> &message)
 void Tleemsg::fillParts(const std::shared_ptr<const ReceivedMessage> &message)
 {
     m_message = message;
+    // One picture for every row: each new one would cost its own pixmaps.
+    const QIcon picture = MailPictures::picture(2);
+    QList<QTreeWidgetItem *> rows;
+    const ReceivedMessage::Part *lastText = nullptr;
     for (const ReceivedMessage::Part &part : message->parts()) {
         if (part.kind == ReceivedMessage::Part::Kind::Attachment) {
-            auto *row = new QTreeWidgetItem(lvMessageParts, {part.fileName, part.contentType});
-            row->setIcon(0, MailPictures::picture(2));
+            auto *row = new QTreeWidgetItem({part.fileName, part.contentType});
+            row->setIcon(0, picture);
+            rows << row;
         } else {
-            Memo1->setPlainText(part.text);
+            lastText = &part;
         }
     }
+    lvMessageParts->addTopLevelItems(rows);
+    if (lastText)
+        Memo1->setPlainText(lastText->text);
 }
 
 void Tleemsg::showModal()
 {
+    // Without this the window manager stacks and focuses the viewer with the launcher, its
+    // parent, and the mail window ends up behind both.
+    if (m_owner) {
+        winId();
+        windowHandle()->setTransientParent(m_owner->window()->windowHandle());
+    }
     show();
     raise();
     activateWindow();
+}
+
+void Tleemsg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Tleemsg::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (m_owner && m_owner->isVisible())
+        m_owner->activateWindow();
 }
 
 void Tleemsg::Timer1Timer()
@@ -206,10 +238,11 @@ void Tleemsg::Guardarmensajeseleccionado1Click()
         if (index < 0)
             continue;
         const ReceivedMessage::Part &part = m_message->parts()[index];
-        const QString path = Prompter::instance().saveFileName(
-            QStringLiteral("Guardar archivo en..."),
-            AttachmentFile::safeName(part.fileName, QStringLiteral("adjunto")),
-            QStringLiteral("Guardar aquí (*)"));
+        const QString path =
+            Prompter::instance().saveFileName(QStringLiteral("Guardar archivo en..."),
+                                              AttachmentFile::fitted(AttachmentFile::safeName(
+                                                  part.fileName, QStringLiteral("adjunto"))),
+                                              QStringLiteral("Guardar aquí (*)"));
         if (path.isEmpty())
             continue;
         AttachmentFile::save(path, part.data);
@@ -227,13 +260,14 @@ void Tleemsg::GuardarTODOSlosmensajes1Click()
         folder += QLatin1Char('/');
     if (lvMessageParts->topLevelItemCount() > 0 && m_message) {
         lvMessageParts->setCurrentItem(lvMessageParts->topLevelItem(0));
+        AttachmentFile::FolderNames names(folder);
         int number = 0;
         for (const ReceivedMessage::Part &part : m_message->parts()) {
             if (part.kind != ReceivedMessage::Part::Kind::Attachment)
                 continue;
             ++number;
-            const QString name =
-                AttachmentFile::safeName(part.fileName, QStringLiteral("adjunto%1").arg(number));
+            const QString name = names.claim(
+                AttachmentFile::safeName(part.fileName, QStringLiteral("adjunto%1").arg(number)));
             AttachmentFile::save(folder + name, part.data);
         }
     }

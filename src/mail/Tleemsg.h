@@ -2,6 +2,7 @@
 
 #include "mail/ReceivedMessage.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -30,11 +31,17 @@ public:
     /// The text (the last text part) and the attachment rows; the viewer keeps `message` to
     /// save the attachments from.
     void fillParts(const std::shared_ptr<const ReceivedMessage> &message);
+    /// The window the viewer belongs to: it stacks above it and hands the focus back to it.
+    void setOwner(QWidget *owner) { m_owner = owner; }
     /// Shows the viewer modally; the call returns at once.
     void showModal();
 
     /// The temporary file the HTML page is shown from.
     static QString htmlPath();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildHeaderPanel();
@@ -44,6 +51,7 @@ private:
     void GuardarTODOSlosmensajes1Click();
 
     std::shared_ptr<const ReceivedMessage> m_message;
+    QPointer<QWidget> m_owner;
 
     QWidget *Panel1 = nullptr;
     QLabel *From = nullptr;

@@ -14,6 +14,8 @@
 #include "mail/MailError.h"
 #include "mail/MailPictures.h"
 #include "mail/MailSettings.h"
+#include "mail/SendCheck.h"
+#include "mail/SpanningHeader.h"
 #include "mail/TextFit.h"
 #include "mail/Tleemsg.h"
 
@@ -39,6 +41,7 @@
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QTimeZone>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -55,7 +58,7 @@ QLineEdit *labeledEdit(QWidget *parent, const QString &name, const QString &capt
     box->setGeometry(geometry);
     box->setToolTip(hint);
     auto *label = new QLabel(caption, parent);
-    label->setBuddy(box);
+    captioned(box, label);
     label->adjustSize();
     label->move(geometry.x() - label->width() - 4, geometry.y() + 3);
     return box;
@@ -82,12 +85,38 @@ QPlainTextEdit *logBox(QWidget *parent, const QString &name, const QRect &geomet
     return box;
 }
 
+const QString NoSettingsFile = QStringLiteral("noexiste");
+
+// One sentence inside another: its first letter in lower case.
+QString within(const QString &text)
+{
+    QString sentence = text.trimmed();
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toLower();
+    if (sentence.endsWith(QLatin1Char('.')))
+        sentence.chop(1);
+    return sentence;
+}
+
 quint16 portNumber(const QString &text)
 {
     const int port = LocaleText::toInt(text);
     if (port < 1 || port > 65535)
         throw MailError(QStringLiteral("El puerto %1 no es válido.").arg(port));
     return quint16(port);
+}
+
+// A mailbox operation the user may end with "Desconectar", or decline to go on with: that end
+// is shown in the status bar, not reported as an error.
+template <typename Body> auto stoppable(Tpostil *window, Body body)
+{
+    return ErrorGuard::guarded([window, body = std::move(body)] {
+        try {
+            body();
+        } catch (const MailInterrupted &interrupted) {
+            window->ShowStatus(interrupted.message());
+        }
+    });
 }
 
 QStringList helpLines()
@@ -130,6 +159,7 @@ Tpostil::Tpostil(ToolHost &host, Tleemsg &viewer, QWidget *owner,
 {
     setObjectName(QStringLiteral("Tpostil"));
     setWindowTitle(QStringLiteral("Postil 1.4"));
+    m_viewer.setOwner(this);
     setFixedSize(630, 503);
     WhiteBackground::paint(*this);
 
@@ -142,8 +172,8 @@ Tpostil::Tpostil(ToolHost &host, Tleemsg &viewer, QWidget *owner,
     buildTopBar();
     PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 32, 630, 471);
-    TabSheet1 = named(new QWidget, QStringLiteral("TabSheet1"), false);
-    TabSheet2 = named(new QWidget, QStringLiteral("TabSheet2"), false);
+    TabSheet1 = named(new QWidget(PageControl1), QStringLiteral("TabSheet1"), false);
+    TabSheet2 = named(new QWidget(PageControl1), QStringLiteral("TabSheet2"), false);
     PageControl1->addTab(TabSheet1, QStringLiteral("Envio de e-mails SMTP"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Conexión POP3"));
     buildSendPage(TabSheet1);
@@ -213,6 +243,7 @@ void Tpostil::buildServerGroup(QWidget *page)
     FlatComboBox1->setGeometry(196, 86, 84, 22);
     authLabel = new QLabel(QStringLiteral("Autentificación"), GroupBox5);
     authLabel->setGeometry(118, 89, 78, 16);
+    captioned(FlatComboBox1, authLabel);
     paneltapador = named(new QLabel(QStringLiteral("Datos de Korvanix activados"), GroupBox5),
                          QStringLiteral("paneltapador"));
     paneltapador->setAlignment(Qt::AlignCenter);
@@ -263,7 +294,7 @@ void Tpostil::buildSendPage(QWidget *page)
     GroupBox3->setGeometry(4, 182, 400, 180);
     auto *memoLabel = new QLabel(QStringLiteral("Mensaje:"), GroupBox3);
     memoLabel->setGeometry(8, 10, 200, 16);
-    Memo1 = named(new QPlainTextEdit(GroupBox3), QStringLiteral("Memo1"));
+    Memo1 = captioned(named(new QPlainTextEdit(GroupBox3), QStringLiteral("Memo1")), memoLabel);
     Memo1->setGeometry(8, 28, 384, 146);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -276,8 +307,10 @@ void Tpostil::buildSendPage(QWidget *page)
     lvFiles = named(new QTreeWidget(GroupBox2), QStringLiteral("lvFiles"));
     lvFiles->setGeometry(8, 20, 198, 122);
     // One heading for both columns: the name, then the content type beside it.
+    lvFiles->setHeader(new SpanningHeader(lvFiles));
     lvFiles->setHeaderLabels({QStringLiteral("Nombre del archivo  /  Contenido"), QString()});
-    lvFiles->resizeColumnToContents(0);
+    lvFiles->header()->setStretchLastSection(true);
+    lvFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lvFiles->setRootIsDecorated(false);
     lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -316,7 +349,7 @@ void Tpostil::buildMailboxPage(QWidget *page)
         box = named(new QLineEdit(page), name);
         box->setGeometry(geometry);
         auto *label = new QLabel(caption, page);
-        label->setBuddy(box);
+        captioned(box, label);
         label->setGeometry(geometry.x(), geometry.y() - 16, geometry.width() + 20, 16);
     };
     topEdit(servidor, QStringLiteral("servidor"), QStringLiteral("Servidor pop3"),
@@ -378,9 +411,9 @@ void Tpostil::buildMailboxPage(QWidget *page)
     StatusBar2 = named(new QStatusBar(page), QStringLiteral("StatusBar2"));
     StatusBar2->setSizeGripEnabled(false);
     StatusBar2->setGeometry(0, 420, 626, 24);
-    statusPanel1 = named(new QLabel, QStringLiteral("StatusBar2Panel1"));
+    statusPanel1 = named(new QLabel(StatusBar2), QStringLiteral("StatusBar2Panel1"));
     statusPanel1->setFixedWidth(400);
-    statusPanel2 = named(new QLabel, QStringLiteral("StatusBar2Panel2"));
+    statusPanel2 = named(new QLabel(StatusBar2), QStringLiteral("StatusBar2Panel2"));
     statusPanel2->setFixedWidth(200);
     StatusBar2->addWidget(statusPanel1);
     StatusBar2->addWidget(statusPanel2);
@@ -390,18 +423,18 @@ void Tpostil::buildMailboxPage(QWidget *page)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
-    connect(b1, &QPushButton::clicked, this, ErrorGuard::guarded([this] { b1Click(); }));
+    connect(b1, &QPushButton::clicked, this, stoppable(this, [this] { b1Click(); }));
     connect(b2, &QPushButton::clicked, this, ErrorGuard::guarded([this] { b2Click(); }));
-    connect(b3, &QPushButton::clicked, this, ErrorGuard::guarded([this] { b3Click(); }));
-    connect(b6, &QPushButton::clicked, this, ErrorGuard::guarded([this] { b6Click(); }));
-    connect(b7, &QPushButton::clicked, this, ErrorGuard::guarded([this] { b7Click(); }));
+    connect(b3, &QPushButton::clicked, this, stoppable(this, [this] { b3Click(); }));
+    connect(b6, &QPushButton::clicked, this, stoppable(this, [this] { b6Click(); }));
+    connect(b7, &QPushButton::clicked, this, stoppable(this, [this] { b7Click(); }));
     connect(cabeceras, &QTreeWidget::itemDoubleClicked, this,
-            ErrorGuard::guarded([this] { cabecerasDblClick(); }));
+            stoppable(this, [this] { cabecerasDblClick(); }));
     connect(cabeceras, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         PopupMenu2->popup(cabeceras->viewport()->mapToGlobal(at));
     });
     connect(Borrarmensajeseleccionado1, &QAction::triggered, this,
-            ErrorGuard::guarded([this] { Borrarmensajeseleccionado1Click(); }));
+            stoppable(this, [this] { Borrarmensajeseleccionado1Click(); }));
 }
 
 void Tpostil::fitToFont()
@@ -428,11 +461,28 @@ void Tpostil::fitToFont()
     TextFit::widen({Panel1, PageControl1, cabeceras, memo2, StatusBar2}, extra);
     cabeceras->setColumnWidth(1, cabeceras->columnWidth(1) + extra);
     setFixedSize(width() + extra, height());
+    fitAttachmentColumns();
     paneltapador->setGeometry(0, GroupBox5->height(), GroupBox5->width(), GroupBox5->height());
+}
+
+void Tpostil::fitAttachmentColumns()
+{
+    // The content type beside the name, both inside the list: the type takes what it needs up
+    // to two fifths, the name the rest.
+    const int inside = lvFiles->maximumViewportSize().width();
+    lvFiles->resizeColumnToContents(1);
+    const int type = std::min(lvFiles->columnWidth(1), inside * 2 / 5);
+    lvFiles->setColumnWidth(0, inside - type);
+    lvFiles->setColumnWidth(1, type);
 }
 
 void Tpostil::wireClients()
 {
+    SMTP->setClearTextConsent(
+        [this](const QString &server, quint16 port) { return allowsClearText(server, port); });
+    POP->setClearTextConsent(
+        [this](const QString &server, quint16 port) { return allowsClearText(server, port); });
+
     connect(SMTP, &SmtpClient::status, this, [this](const QString &text) {
         appendStatusLine(text);
         memo2->appendPlainText(text);
@@ -470,10 +520,31 @@ void Tpostil::ShowStatus(const QString &text)
 void Tpostil::ResetAttachmentListView()
 {
     lvFiles->clear();
+    const QIcon picture = MailPictures::picture(0);
     for (const OutgoingMessage::Attachment &part : IdMsgSend.parts) {
         auto *row = new QTreeWidgetItem(lvFiles, {part.fileName, part.contentType});
-        row->setIcon(0, MailPictures::picture(0));
+        row->setIcon(0, picture);
     }
+    fitAttachmentColumns();
+}
+
+bool Tpostil::allowsClearText(const QString &server, quint16 port)
+{
+    const QString path = m_host.settingsPath();
+    const bool remembers = path != NoSettingsFile;
+    if (remembers && MailSettings::clearTextAllowed(IniFile(path), server, port))
+        return true;
+    if (!Prompter::instance().askYesNo(QStringLiteral("El servidor %1 (puerto %2) no ofrece "
+                                                      "cifrado: la contraseña viajaría sin "
+                                                      "cifrar. ¿Continuar?")
+                                           .arg(server)
+                                           .arg(port)))
+        return false;
+    if (remembers) {
+        IniFile ini(path);
+        MailSettings::allowClearText(ini, server, port);
+    }
+    return true;
 }
 
 // --- life cycle and settings -------------------------------------------------------------
@@ -618,6 +689,23 @@ void Tpostil::SpeedButton1Click()
     m_sending = true;
     const auto done = qScopeGuard([this] { m_sending = false; });
 
+    for (const auto &[field, caption, required] :
+         {std::tuple{LabeledEdit7, QStringLiteral("E-mail destino"), true},
+          std::tuple{cc, QStringLiteral("CC"), false},
+          std::tuple{bcc, QStringLiteral("BCC"), false}}) {
+        const QString problem = SendCheck::addressProblem(caption, field->text(), required);
+        if (!problem.isEmpty()) {
+            Prompter::instance().message(QStringLiteral("El mensaje no se ha enviado: ") + problem);
+            field->setFocus();
+            return;
+        }
+    }
+    if (IdMsgSend.parts.isEmpty() &&
+        SendCheck::mentionsAttachment(LabeledEdit1->text(), Memo1->toPlainText()) &&
+        !Prompter::instance().askYesNo(QStringLiteral("El mensaje menciona un adjunto, pero no "
+                                                      "hay ninguno. ¿Enviar de todas formas?")))
+        return;
+
     memo2->clear();
     appendStatusLine(QStringLiteral("ESPERE por favor!"));
     IdMsgSend.body = Memo1->toPlainText();
@@ -642,17 +730,23 @@ void Tpostil::SpeedButton1Click()
     MessageComposer::writeResponsively(IdMsgSend, composed.fileName());
 
     SMTP->connectToServer(account);
-    std::exception_ptr failure;
+    QString failure;
     try {
         composed.seek(0);
         SMTP->send(IdMsgSend.sender.address, IdMsgSend.recipients(), composed, composed.size());
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const MailRefused &refused) {
+        failure = refused.reason() + QStringLiteral(".\r\n\r\nRespuesta del servidor: ") +
+                  refused.message();
+    } catch (const KorError &error) {
+        failure = within(error.message()) + QLatin1Char('.');
     }
     SMTP->disconnectFromServer();
+    if (!failure.isEmpty()) {
+        appendStatusLine(QStringLiteral("Mensaje NO enviado"));
+        Prompter::instance().message(QStringLiteral("El mensaje no se ha enviado: ") + failure);
+        return;
+    }
     Prompter::instance().message(QStringLiteral("Message Enviado."));
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 void Tpostil::SpeedButton2Click()
@@ -759,9 +853,11 @@ void Tpostil::b3Click()
     ProgressBar1->setValue(0);
     cabeceras->clear();
     const int count = m_messageCount;
-    const QVector<qint64> sizes = count > 0 ? POP->list() : QVector<qint64>();
+    const QHash<int, qint64> sizes = count > 0 ? POP->list() : QHash<int, qint64>();
     const QIcon picture = MailPictures::picture(1);
     const QString dateFormat = LocaleText::shortDateFormat();
+    // Asking the C library for local time reads the zone file again for every date.
+    const QTimeZone local = QTimeZone::systemTimeZone();
     // Texts and rows come faster than a screen shows them: the status bar is painted with the
     // rest of the window, once a frame, when the event loop runs.
     m_statusBurst = true;
@@ -792,11 +888,12 @@ void Tpostil::b3Click()
         },
         [&](int number, const QByteArray &header) {
             const HeaderSummary message = HeaderSummary::parse(header);
-            const QDate date = message.date.toLocalTime().date();
-            auto *row = new QTreeWidgetItem(
-                {message.from, message.subject,
-                 date.isValid() ? date.toString(dateFormat) : QString(),
-                 QString::number(number <= sizes.size() ? sizes[number - 1] : 0)});
+            const QDate date =
+                (local.isValid() ? message.date.toTimeZone(local) : message.date.toLocalTime())
+                    .date();
+            auto *row = new QTreeWidgetItem({message.from, message.subject,
+                                             date.isValid() ? date.toString(dateFormat) : QString(),
+                                             QString::number(sizes.value(number))});
             row->setIcon(0, picture);
             pending << row;
             if (number <= visibleRows || rowPace.due())
@@ -892,6 +989,8 @@ void Tpostil::cabecerasDblClick()
     ShowStatus(QStringLiteral("Importando mensaje \"") + row->text(1) + QLatin1Char('"'));
     try {
         *Msg = ReceivedMessage::parse(POP->retrieve(cabeceras->indexOfTopLevelItem(row) + 1));
+    } catch (const MailInterrupted &) {
+        throw;
     } catch (const KorError &) {
         Prompter::instance().message(
             QStringLiteral("Se ha producido un error al importar la cabecera del e-mail"));

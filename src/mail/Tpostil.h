@@ -63,7 +63,11 @@ private:
     void buildServerGroup(QWidget *page);
     void buildMailboxPage(QWidget *page);
     void fitToFont();
+    void fitAttachmentColumns();
     void wireClients();
+    /// Asks once per server and port whether the password may go out unencrypted; a yes is
+    /// remembered in the settings file.
+    bool allowsClearText(const QString &server, quint16 port);
 
     void FormShow();
     void FormClose();

@@ -41,20 +41,27 @@ QVector<File> extract(QString &text)
     static const QRegularExpression begin(QStringLiteral("^begin [0-7]{3,4} (.+)$"));
     QVector<File> files;
     const QStringList lines = text.split(QLatin1Char('\n'));
+    // Every "end" line once, so a block's end is found without rescanning the rest of the text
+    // for each "begin".
+    QList<qsizetype> ends;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed() == QLatin1String("end"))
+            ends << i;
+    }
+    qsizetype nextEnd = 0;
     QStringList kept;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        const QRegularExpressionMatch match = begin.match(line);
+        const QRegularExpressionMatch match =
+            nextEnd < ends.size() ? begin.match(line) : QRegularExpressionMatch();
         qsizetype end = -1;
         if (match.hasMatch()) {
-            for (qsizetype j = i + 1; j < lines.size(); ++j) {
-                if (lines[j].trimmed() == QLatin1String("end")) {
-                    end = j;
-                    break;
-                }
-            }
+            while (nextEnd < ends.size() && ends[nextEnd] <= i)
+                ++nextEnd;
+            if (nextEnd < ends.size())
+                end = ends[nextEnd];
         }
         if (end < 0) {
             kept << lines[i];

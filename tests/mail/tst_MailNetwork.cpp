@@ -1,21 +1,27 @@
+#include "common/IniFile.h"
 #include "FakeToolHost.h"
+#include "mail/MailSettings.h"
 #include "mail/ReceivedMessage.h"
 #include "mail/Tleemsg.h"
 #include "mail/Tpostil.h"
 #include "MailServers.h"
+#include "ScriptedPeer.h"
 #include "ScriptedPrompter.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+#include <QWindow>
 
 namespace {
 
@@ -32,8 +38,17 @@ QByteArray messageOfSize(int size, const QByteArray &subject)
 
 struct Window
 {
-    Window() : window(host, viewer, nullptr, std::nullopt, SecretStore(keys.filePath("key")))
+    // The plain test servers are trusted with the password unless `askForPlain`.
+    explicit Window(bool askForPlain = false)
+        : host(keys.filePath("korvanix.kvo")),
+          window(host, viewer, nullptr, std::nullopt, SecretStore(keys.filePath("key")))
     {
+        if (!askForPlain) {
+            IniFile ini(host.path);
+            for (const char *plain : {"smtp_plain", "pop3_plain"})
+                MailSettings::allowClearText(ini, QStringLiteral("127.0.0.1"),
+                                             quint16(servers.port(plain)));
+        }
         QObject::connect(&window, &Tpostil::statusShown,
                          [this](const QString &text) { statuses << text; });
     }
@@ -170,17 +185,197 @@ private slots:
         QCOMPARE(w.get<QTreeWidget>("lvFiles")->topLevelItemCount(), 0);
     }
 
-    void wrongPasswordAfterConnecting()
+    // A send the server refused says so, and why, instead of "Message Enviado.".
+    void refusedSendIsNotReportedAsSent_data()
     {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("refusal"); // what the scripted server answers RCPT b@y.es
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("wrong password")
+            << "mala" << QByteArray() << "el servidor no ha aceptado el usuario o la contraseña."
+            << "535";
+        QTest::newRow("one recipient refused")
+            << QString() << QByteArray("550 5.1.1 <b@y.es>: recipient rejected")
+            << "el servidor ha rechazado la dirección b@y.es."
+            << "550 5.1.1 <b@y.es>";
+        QTest::newRow("recipients refused as a whole")
+            << QString() << QByteArray("503 need RCPT") << "la dirección b@y.es."
+            << "503";
+    }
+    void refusedSendIsNotReportedAsSent()
+    {
+        QFETCH(QString, password);
+        QFETCH(QByteArray, refusal);
+        QFETCH(QString, reason);
+        QFETCH(QString, reply);
         Window w;
-        w.smtp(w.servers.port("smtp_plain"), QStringLiteral("prueba"), QStringLiteral("mala"));
-        w.set("LabeledEdit7", QStringLiteral("a@x.es"));
+        std::unique_ptr<ScriptedPeer> peer;
+        if (refusal.isEmpty()) {
+            w.smtp(w.servers.port("smtp_plain"), QStringLiteral("prueba"), password);
+        } else {
+            peer = std::make_unique<ScriptedPeer>([refusal](ScriptedPeer::Connection &c) {
+                c.send("220 peer\r\n");
+                for (QByteArray line = c.line(); !line.isEmpty(); line = c.line()) {
+                    if (line.startsWith("RCPT TO:<b@y.es>"))
+                        c.send(refusal + "\r\n");
+                    else
+                        c.send(line.startsWith("DATA") ? "354 go\r\n" : "250 ok\r\n");
+                }
+            });
+            w.smtp(peer->port(), QString(), QString());
+        }
+        w.set("LabeledEdit7", QStringLiteral("a@x.es, b@y.es"));
         w.press("SpeedButton1");
-        QCOMPARE(w.prompter.messages.size(), 2);
-        QCOMPARE(w.prompter.messages[0], QStringLiteral("Message Enviado."));
-        QVERIFY2(w.prompter.messages[1].startsWith(QStringLiteral("Error:")) &&
-                     w.prompter.messages[1].contains(QStringLiteral("535")),
-                 qPrintable(w.prompter.messages[1]));
+        QCOMPARE(w.prompter.messages.size(), 1);
+        const QString message = w.prompter.messages[0];
+        QVERIFY2(message.startsWith(QStringLiteral("El mensaje no se ha enviado: ")) &&
+                     message.contains(reason) &&
+                     message.contains(QStringLiteral("Respuesta del servidor: ") + reply),
+                 qPrintable(message));
+        if (peer)
+            QVERIFY(!peer->receivedStartingWith("DATA")); // nobody got part of it
+    }
+
+    // Empty or unusable addresses are caught before connecting, naming the field.
+    void unusableAddressesBeforeConnecting_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no destination") << "LabeledEdit7"
+                                        << " "
+                                        << "«E-mail destino» está vacío";
+        QTest::newRow("destination without a domain") << "LabeledEdit7"
+                                                      << "ana"
+                                                      << "«E-mail destino» contiene «ana»";
+        QTest::newRow("second destination broken") << "LabeledEdit7"
+                                                   << "a@x.es; Luis <luis@>"
+                                                   << "«E-mail destino» contiene «Luis <luis@>»";
+        QTest::newRow("CC") << "cc"
+                            << "c@z.es, @z.es"
+                            << "«CC» contiene «@z.es»";
+        QTest::newRow("BCC") << "bcc"
+                             << "oculto z.es"
+                             << "«BCC» contiene «oculto z.es»";
+    }
+    void unusableAddressesBeforeConnecting()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        Window w;
+        w.smtp(w.servers.port("smtp_plain"), QString(), QString());
+        w.set("LabeledEdit7", QStringLiteral("a@x.es"));
+        w.set(qPrintable(field), text);
+        w.press("SpeedButton1");
+        QCOMPARE(w.prompter.messages.size(), 1);
+        QVERIFY2(w.prompter.messages[0].startsWith(QStringLiteral("El mensaje no se ha enviado: ") +
+                                                   problem),
+                 qPrintable(w.prompter.messages[0]));
+        QVERIFY(!w.log().contains(QStringLiteral("Conectandose")));
+    }
+
+    // A message that speaks of an attachment but carries none is sent only when the user says so.
+    void forgottenAttachment_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("subject") << "Va el ADJUNTO"
+                                 << "" << false << true;
+        QTest::newRow("text, plural") << "Hola"
+                                      << "las fotos adjuntas" << false << true;
+        QTest::newRow("text, without the accent") << ""
+                                                  << "te envio el archivo" << false << true;
+        QTest::newRow("a file is attached") << "Adjunto"
+                                            << "" << true << false;
+        QTest::newRow("another word") << "Adjuntamos"
+                                      << "adjuntar luego" << false << false;
+    }
+    void forgottenAttachment()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, body);
+        QFETCH(bool, withFile);
+        QFETCH(bool, asked);
+        const QString question =
+            QStringLiteral("El mensaje menciona un adjunto, pero no hay ninguno. ¿Enviar de todas "
+                           "formas?");
+        Window w;
+        QTemporaryDir dir;
+        if (withFile) {
+            QFile file(dir.filePath(QStringLiteral("f.txt")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            file.close();
+            w.prompter.fileAnswers.enqueue(file.fileName());
+            w.press("SpeedButton4");
+        }
+        w.smtp(w.servers.port("smtp_plain"), QString(), QString());
+        w.set("LabeledEdit7", QStringLiteral("a@x.es"));
+        w.set("LabeledEdit1", subject);
+        w.get<QPlainTextEdit>("Memo1")->setPlainText(body);
+        w.press("SpeedButton1"); // No when asked: nothing goes out
+        QCOMPARE(w.prompter.questions, asked ? QStringList{question} : QStringList());
+        QCOMPARE(w.prompter.messages,
+                 asked ? QStringList() : QStringList{QStringLiteral("Message Enviado.")});
+        if (!asked)
+            return;
+        QVERIFY(!w.log().contains(QStringLiteral("ESPERE")));
+        w.prompter.yesNoAnswers.enqueue(true);
+        w.press("SpeedButton1");
+        QCOMPARE(w.prompter.messages, QStringList{QStringLiteral("Message Enviado.")});
+    }
+
+    // Before a password goes out unencrypted the user is asked, once per server and port.
+    void clearTextPasswordAskedOnce_data()
+    {
+        QTest::addColumn<bool>("pop");
+        QTest::newRow("POP3") << true;
+        QTest::newRow("SMTP") << false;
+    }
+    void clearTextPasswordAskedOnce()
+    {
+        QFETCH(bool, pop);
+        Window w(true);
+        const int port = w.servers.port(pop ? "pop3_plain" : "smtp_plain");
+        const QString question = QStringLiteral("El servidor 127.0.0.1 (puerto %1) no ofrece "
+                                                "cifrado: la contraseña viajaría sin cifrar. "
+                                                "¿Continuar?")
+                                     .arg(port);
+        w.servers.fill(QStringLiteral("prueba7"), {messageOfSize(300, "Uno")});
+        w.pop(port, QStringLiteral("prueba7"));
+        w.smtp(port, QStringLiteral("prueba"), w.servers.password());
+        w.set("LabeledEdit7", QStringLiteral("a@x.es"));
+        const auto attempt = [&] {
+            w.prompter.messages.clear();
+            w.press(pop ? "b1" : "SpeedButton1");
+            return pop ? w.get<QLabel>("label3")->text() == QStringLiteral("1")
+                       : w.prompter.messages == QStringList{QStringLiteral("Message Enviado.")};
+        };
+        QVERIFY(!attempt()); // No
+        QCOMPARE(w.prompter.questions, QStringList{question});
+        if (pop) {
+            QVERIFY(w.prompter.messages.isEmpty()); // declined, not failed
+            QVERIFY(w.statuses.last().contains(QStringLiteral("no ofrece cifrado")));
+        } else {
+            QCOMPARE(w.prompter.messages.size(), 1);
+            QVERIFY(w.prompter.messages[0].startsWith(QStringLiteral(
+                "El mensaje no se ha enviado: el servidor 127.0.0.1 no ofrece cifrado")));
+        }
+        QVERIFY(!MailSettings::clearTextAllowed(IniFile(w.host.path), "127.0.0.1", quint16(port)));
+        w.prompter.yesNoAnswers.enqueue(true);
+        QVERIFY(attempt());
+        QCOMPARE(w.prompter.questions.size(), 2);
+        QVERIFY(MailSettings::clearTextAllowed(IniFile(w.host.path), "127.0.0.1", quint16(port)));
+        if (pop)
+            w.press("b2");
+        QVERIFY(attempt()); // remembered
+        QCOMPARE(w.prompter.questions.size(), 2);
+        if (pop)
+            w.press("b2");
     }
 
     void emptyUserSendsWithoutLogin()
@@ -271,10 +466,46 @@ private slots:
         });
         w.press("SpeedButton1");
         QVERIFY(pressedTwice);
-        QCOMPARE(w.prompter.messages.size(), 2);
-        QCOMPARE(w.prompter.messages[0], QStringLiteral("Message Enviado."));
-        QVERIFY2(w.prompter.messages[1].contains(QStringLiteral("interrumpida")),
-                 qPrintable(w.prompter.messages[1]));
+        QCOMPARE(w.prompter.messages,
+                 QStringList{QStringLiteral(
+                     "El mensaje no se ha enviado: conexión con 127.0.0.1 interrumpida.")});
+    }
+
+    // "Desconectar" while the mailbox waits ends the wait; that is no error.
+    void disconnectDuringAWait()
+    {
+        Window w;
+        ScriptedPeer silent([](ScriptedPeer::Connection &c) { c.untilClosed(); });
+        w.pop(silent.port(), QStringLiteral("prueba1"));
+        QTimer::singleShot(300, [&] { w.press("b2"); });
+        w.press("b1");
+        QVERIFY2(w.prompter.messages.isEmpty(), qPrintable(w.prompter.messages.join('|')));
+        QVERIFY(w.statuses.contains(QStringLiteral("Desconectado del servidor")));
+        QVERIFY(!w.window.findChild<Pop3Client *>("POP")->isConnected());
+    }
+
+    // Both columns of the attachment list are inside it: no content type behind a scroll bar.
+    void attachmentColumnsFit()
+    {
+        Window w;
+        w.window.show();
+        QTemporaryDir dir;
+        for (const char *name : {"informe trimestral de ventas.pdf", "datos.csv"}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4\n");
+            file.close();
+            w.prompter.fileAnswers.enqueue(file.fileName());
+            w.press("SpeedButton4");
+        }
+        auto *list = w.get<QTreeWidget>("lvFiles");
+        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("text/csv"));
+        QVERIFY2(list->header()->length() <= list->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(list->header()->length())
+                                .arg(list->viewport()->width())));
+        QVERIFY(list->columnWidth(1) > 0);
+        QVERIFY(list->columnWidth(0) >= list->columnWidth(1));
     }
 
     void mailboxSizes_data()
@@ -404,7 +635,10 @@ private slots:
         QVERIFY(w.viewer.findChild<QPlainTextEdit *>("Memo1")->toPlainText().contains("Cuerpo"));
         QVERIFY(w.statuses.contains(QStringLiteral("Decodificando adjuntos (1)")));
         QCOMPARE(w.statuses.last(), QString());
-        w.viewer.close();
+        // The viewer belongs to the mail window, and Escape closes it.
+        QCOMPARE(w.viewer.windowHandle()->transientParent(), w.window.windowHandle());
+        QTest::keyClick(&w.viewer, Qt::Key_Escape);
+        QVERIFY(!w.viewer.isVisible());
         w.press("b2");
     }
 

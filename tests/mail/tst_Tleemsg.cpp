@@ -1,5 +1,6 @@
 #include "mail/ReceivedMessage.h"
 #include "mail/Tleemsg.h"
+#include "mail/Uudecode.h"
 #include "ScriptedPrompter.h"
 
 #include <QAction>
@@ -69,6 +70,30 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Also keeps the name each save dialog proposed.
+struct RecordingPrompter : ScriptedPrompter
+{
+    QString saveFileName(const QString &caption, const QString &proposed,
+                         const QString &filter) override
+    {
+        proposals << proposed;
+        return ScriptedPrompter::saveFileName(caption, proposed, filter);
+    }
+    QStringList proposals;
+};
+
+QByteArray withAttachments(const QList<QPair<QByteArray, QByteArray>> &files)
+{
+    QByteArray raw = "Subject: adjuntos\r\nMIME-Version: 1.0\r\n"
+                     "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n";
+    for (const auto &[name, content] : files)
+        raw += "--B\r\nContent-Type: application/octet-stream\r\n"
+               "Content-Disposition: attachment; filename=\"" +
+               name + "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + content.toBase64() +
+               "\r\n";
+    return raw + "--B--\r\n";
+}
+
 struct Viewer
 {
     Viewer() : previousTemp(qgetenv("TMPDIR"))
@@ -100,7 +125,7 @@ struct Viewer
 
     QByteArray previousTemp;
     QTemporaryDir temp;
-    ScriptedPrompter prompter;
+    RecordingPrompter prompter;
     std::unique_ptr<Tleemsg> viewer;
     std::shared_ptr<ReceivedMessage> message;
 };
@@ -185,6 +210,89 @@ private slots:
         QCOMPARE(contents(folder + QStringLiteral("/adjunto4")).trimmed(), QByteArray("punto"));
         QCOMPARE(QDir(root.path()).entryList(QDir::Files), QStringList());
         QCOMPARE(QDir(root.filePath(QStringLiteral("a"))).entryList(QDir::Files), QStringList());
+    }
+
+    // Within one save, two attachments of one name both stay; what the folder held is replaced.
+    // Names longer than the file system takes are shortened, keeping the extension.
+    void saveAllNames()
+    {
+        const QByteArray stem(300, 'n');
+        const QString shortStem = QString(255 - 4, QLatin1Char('n'));
+        Viewer v;
+        v.open(
+            withAttachments({{"dup.txt", "uno"},
+                             {"a/dup.txt", "dos"},
+                             {stem + ".pdf", "largo1"},
+                             {stem + "x.pdf", "largo2"},
+                             {QByteArray(130, 'a') + "\xc3\xb1" + QByteArray(130, 'b'), "utf"}}));
+        QTemporaryDir folder;
+        for (const char *old : {"dup.txt", "otro.txt"}) {
+            QFile file(folder.filePath(QLatin1String(old)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("antiguo");
+        }
+        v.prompter.fileAnswers.enqueue(folder.path());
+        v.trigger("GuardarTODOSlosmensajes1");
+        QCOMPARE(v.prompter.messages, QStringList{QStringLiteral("Proceso terminado")});
+        QCOMPARE(contents(folder.filePath(QStringLiteral("dup.txt"))), QByteArray("uno"));
+        QCOMPARE(contents(folder.filePath(QStringLiteral("dup (2).txt"))), QByteArray("dos"));
+        QCOMPARE(contents(folder.filePath(QStringLiteral("otro.txt"))), QByteArray("antiguo"));
+        QCOMPARE(contents(folder.filePath(shortStem + QStringLiteral(".pdf"))),
+                 QByteArray("largo1"));
+        const QString second = QString(255 - 8, QLatin1Char('n')) + QStringLiteral(" (2).pdf");
+        QCOMPARE(contents(folder.filePath(second)), QByteArray("largo2"));
+        // Cut between characters, never inside one.
+        const QString utf = QString(130, QLatin1Char('a')) + QStringLiteral("ñ") +
+                            QString(255 - 132, QLatin1Char('b'));
+        QCOMPARE(contents(folder.filePath(utf)), QByteArray("utf"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 6);
+
+        // Saving one of them proposes the shortened name.
+        v.parts()->clearSelection();
+        v.parts()->topLevelItem(2)->setSelected(true);
+        v.trigger("Guardarmensajeseleccionado1");
+        QCOMPARE(v.prompter.proposals, QStringList{shortStem + QStringLiteral(".pdf")});
+    }
+
+    // 100,000 tiny uuencoded files open at once, every row sharing one picture.
+    void manyUuencodedAttachments()
+    {
+        QByteArray raw = "Subject: muchos\r\n\r\n";
+        for (int i = 0; i < 100000; ++i)
+            raw += "begin 644 f" + QByteArray::number(i) + ".txt\r\n#86)C\r\n`\r\nend\r\n";
+        Viewer v;
+        v.open(raw);
+        QCOMPARE(v.parts()->topLevelItemCount(), 100000);
+        QCOMPARE(v.parts()->topLevelItem(99999)->text(0), QStringLiteral("f99999.txt"));
+        QCOMPARE(v.message->parts().at(100000).data, QByteArray("abc"));
+        QCOMPARE(v.parts()->topLevelItem(99999)->icon(0).cacheKey(),
+                 v.parts()->topLevelItem(0)->icon(0).cacheKey());
+    }
+
+    // Every "begin" without an "end" once made the scan read the rest of the text again.
+    void uuencodeScanIsLinear()
+    {
+        QString text = QStringLiteral("begin 644 primero.txt\n#86)C\nend\n");
+        for (int i = 0; i < 40000; ++i)
+            text += QStringLiteral("begin 644 suelto%1.txt\n").arg(i);
+        QElapsedTimer clock;
+        clock.start();
+        const QVector<Uudecode::File> files = Uudecode::extract(text);
+        // The quadratic scan took 25 s here; the linear one a few milliseconds.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files[0].name, QStringLiteral("primero.txt"));
+        QVERIFY(text.startsWith(QStringLiteral("begin 644 suelto0.txt\n")));
+        QVERIFY(text.endsWith(QStringLiteral("begin 644 suelto39999.txt\n")));
+    }
+
+    void escapeClosesTheViewer()
+    {
+        Viewer v;
+        v.viewer->showModal();
+        QVERIFY(v.viewer->isVisible());
+        QTest::keyClick(v.viewer.get(), Qt::Key_Escape);
+        QVERIFY(!v.viewer->isVisible());
     }
 };
 
