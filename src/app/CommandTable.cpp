@@ -27,7 +27,8 @@ const std::vector<Command> &commands()
     static const std::vector<Command> table = {
         {QStringLiteral("split"), QStringLiteral("ARCHIVO [--size N(K|M)] [--to CARPETA] [--yes]"),
          runSplitterCommand},
-        {QStringLiteral("join"), QStringLiteral("INDICE.kvt [--to CARPETA] [--delete] [--yes]"),
+        {QStringLiteral("join"),
+         QStringLiteral("INDICE.kvt|TROZO.001 [--to CARPETA] [--delete] [--yes]"),
          runSplitterCommand},
         {QStringLiteral("citations"), QStringLiteral("[ARCHIVO]"), runCitationsCommand},
         {QStringLiteral("icons"), QStringLiteral("ARCHIVO... [--to PREFIJO|CARPETA [--bmp|--png]]"),

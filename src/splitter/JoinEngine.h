@@ -1,11 +1,15 @@
 #pragma once
 
+#include "splitter/CrcFile.h"
 #include "splitter/RangeCopier.h"
 
 #include <QStringList>
 
+class BackgroundCrc;
+
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // Concatenates pieces into one target file. Safe to run on a worker thread: the progress
 // getters and stop() may be called from any thread meanwhile.
@@ -19,6 +23,12 @@ public:
     QString problem() const;
     /// Allows run() to replace an entry already standing at the target's name.
     void setReplaceExisting(bool replace) { m_replace = replace; }
+    /// Checks the joined file against `expected`, read from `crcPath`, summing the pieces
+    /// while they are copied.
+    void setExpected(const CrcFile &expected, const QString &crcPath);
+    /// After run(): why the joined file is not the one expected; empty when it is, or when
+    /// nothing was expected.
+    const QString &checksumProblem() const { return m_checksumProblem; }
 
     /// Appends every piece in order to a new file beside the target, calling `pieceDone(i)`
     /// once piece i (from 0) is copied, and gives it the target's name once it is whole and on
@@ -34,12 +44,16 @@ public:
     qint64 pieceLeft() const { return m_pieceLeft; }
 
 private:
-    /// Copies every piece into `target`; false when stopped.
-    bool append(int target, const std::function<void(int)> &pieceDone);
+    /// Copies every piece into `target`, adding each to `crc` when given; false when stopped.
+    bool append(int target, BackgroundCrc *crc, const std::function<void(int)> &pieceDone);
 
     QStringList m_pieces;
     QString m_target;
     bool m_replace = false;
+    std::optional<CrcFile> m_expected;
+    QString m_crcPath;
+    QString m_checksumProblem;
+    qint64 m_joinedSize = 0;
     std::atomic<qint64> m_pieceSize{0};
     std::atomic<qint64> m_pieceLeft{0};
     std::atomic<int> m_joined{0};

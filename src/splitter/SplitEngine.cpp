@@ -1,6 +1,8 @@
 #include "splitter/SplitEngine.h"
 
 #include "common/KorError.h"
+#include "splitter/BackgroundCrc.h"
+#include "splitter/CrcFile.h"
 #include "splitter/FileCheck.h"
 #include "splitter/FileHandle.h"
 #include "splitter/IndexFile.h"
@@ -9,6 +11,7 @@
 #include "splitter/SplitterMessages.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +34,11 @@ QString SplitEngine::indexPath() const
     return PieceNaming::indexName(m_base);
 }
 
+QString SplitEngine::crcPath() const
+{
+    return CrcFile::pathFor(m_base);
+}
+
 QStringList SplitEngine::namesFor(qint64 total) const
 {
     // At least one piece, so that an empty source gives one empty piece.
@@ -38,6 +46,7 @@ QStringList SplitEngine::namesFor(qint64 total) const
     QStringList names;
     for (qint64 n = 1; n <= pieces; ++n)
         names.append(piecePath(n));
+    names.append(crcPath());
     names.append(indexPath());
     return names;
 }
@@ -81,13 +90,18 @@ bool SplitEngine::run(const std::function<void(int)> &pieceDone)
         if (FileCheck::isFile(name, info.st_dev, info.st_ino))
             FileCheck::refuse(SplitterMessages::sameFile(name, m_source));
     }
-    // An index left from an earlier split must not vouch for a set this split leaves unfinished.
-    if (FileCheck::entryExists(indexPath())) {
+    // An index or checksum left from an earlier split must not vouch for a set this split
+    // leaves unfinished.
+    for (const QString &path : {indexPath(), crcPath()}) {
+        if (!FileCheck::entryExists(path))
+            continue;
         if (!m_replace)
             throw InOutError(EEXIST);
-        if (::unlink(QFile::encodeName(indexPath()).constData()) != 0 && errno != ENOENT)
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
             throwLastError();
     }
+    BackgroundCrc crc;
+    crc.add(source.fd(), 0, total);
     qint64 offset = 0;
     int number = 1;
     do {
@@ -107,7 +121,9 @@ bool SplitEngine::run(const std::function<void(int)> &pieceDone)
             pieceDone(number);
         ++number;
     } while (offset < total);
+    const quint32 sum = crc.finish();
     source.close();
+    CrcFile{QFileInfo(m_base).fileName(), total, sum}.write(crcPath());
     IndexFile::write(indexPath(), m_sizes);
     return true;
 }

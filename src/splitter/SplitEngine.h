@@ -26,7 +26,8 @@ public:
     /// Allows run() to replace those entries; without it an existing one fails the split.
     void setReplaceExisting(bool replace) { m_replace = replace; }
 
-    /// Removes an index of the same name, writes piece after piece and then the index, calling
+    /// Removes an index of the same name, writes piece after piece, the checksum of the whole
+    /// source (summed while it is copied) and then the index, calling
     /// `pieceDone(n)` once piece n is closed. Returns false when stopped: the unfinished piece is
     /// removed and no index is written. Throws KorError; the pieces already written stay.
     bool run(const std::function<void(int)> &pieceDone = {});
@@ -39,6 +40,8 @@ public:
     /// The sizes of the pieces written, as they stand on disk; complete once run() returned.
     const QList<qint64> &pieceSizes() const { return m_sizes; }
     QString indexPath() const;
+    /// The checksum file written beside the pieces: base + ".crc".
+    QString crcPath() const;
 
 private:
     /// The pieces and the index a source of `total` bytes gives.

@@ -3,7 +3,9 @@
 #include "common/InterruptCatcher.h"
 #include "common/KorError.h"
 #include "common/LocaleText.h"
+#include "splitter/CrcFile.h"
 #include "splitter/FileCheck.h"
+#include "splitter/ForeignSet.h"
 #include "splitter/IndexFile.h"
 #include "splitter/JoinEngine.h"
 #include "splitter/PieceSet.h"
@@ -200,16 +202,53 @@ int split(const Options &options)
     return 0;
 }
 
-int join(const Options &options)
+// The pieces to join, the joined file's name and the checksum file of the set, if any;
+// nullopt when the set cannot be joined (the reason is said).
+struct JoinPlan
 {
-    if (refused(FileCheck::sourceProblem(options.file)))
-        return failure;
-    const QString indexPath = QFileInfo(options.file).absoluteFilePath();
+    QStringList pieces;
+    QString name;
+    QString indexPath; // empty for a set without index
+    QString crcPath;
+    std::optional<CrcFile> crc;
+};
+
+// The checksum file at `crcPath` (nullopt when there is none); false, with the reason said,
+// when it is damaged.
+bool readChecksum(const QString &crcPath, std::optional<CrcFile> &crc)
+{
+    try {
+        crc = CrcFile::read(crcPath);
+        return true;
+    } catch (const ConvertError &error) {
+        say(error.message());
+        return false;
+    }
+}
+
+std::optional<JoinPlan> planForeign(const QString &firstPiece)
+{
+    JoinPlan plan{ForeignSet::pieces(firstPiece), QString(), QString(),
+                  ForeignSet::crcPath(firstPiece), std::nullopt};
+    if (!readChecksum(plan.crcPath, plan.crc))
+        return std::nullopt;
+    if (plan.pieces.isEmpty()) {
+        say(SplitterMessages::missingPiece(ForeignSet::setName(firstPiece) +
+                                           QStringLiteral(".001")));
+        return std::nullopt;
+    }
+    plan.name = ForeignSet::outputName(firstPiece, plan.crc);
+    say(SplitterMessages::noSizeCheck(plan.crc ? plan.crcPath : QString()));
+    return plan;
+}
+
+std::optional<JoinPlan> planIndexed(const QString &indexPath)
+{
     const QStringList lines = IndexFile::read(indexPath);
     const PieceSet::Listing listing = PieceSet::list(indexPath, lines);
     if (!listing.complete()) {
         say(SplitterMessages::missingPiece(listing.missingPiece));
-        return failure;
+        return std::nullopt;
     }
     say(SplitterMessages::checkingIntegrity());
     const QStringList bad = PieceSet::corrupt(listing.pieces, lines);
@@ -218,11 +257,31 @@ int join(const Options &options)
         say(SplitterMessages::corruptListHeading());
         for (const QString &path : bad)
             say(path);
-        return failure;
+        return std::nullopt;
     }
     say(SplitterMessages::allCorrect());
-    const QString target = folderWithSeparator(options.folder) + PieceSet::setName(indexPath);
-    JoinEngine engine(listing.pieces, target);
+    const QString name = PieceSet::setName(indexPath);
+    JoinPlan plan{listing.pieces, name, indexPath,
+                  CrcFile::pathFor(PieceSet::piecesFolder(indexPath) + name), std::nullopt};
+    if (!readChecksum(plan.crcPath, plan.crc))
+        return std::nullopt;
+    return plan;
+}
+
+int join(const Options &options)
+{
+    if (refused(FileCheck::sourceProblem(options.file)))
+        return failure;
+    QString chosen = QFileInfo(options.file).absoluteFilePath();
+    // A first piece of our own set is read through its index.
+    if (ForeignSet::isFirstPiece(chosen) && QFileInfo::exists(ForeignSet::indexBeside(chosen)))
+        chosen = ForeignSet::indexBeside(chosen);
+    const std::optional<JoinPlan> plan =
+        ForeignSet::isFirstPiece(chosen) ? planForeign(chosen) : planIndexed(chosen);
+    if (!plan)
+        return failure;
+    const QString target = folderWithSeparator(options.folder) + plan->name;
+    JoinEngine engine(plan->pieces, target);
     if (refused(engine.problem()))
         return failure;
     const QStringList existing =
@@ -232,23 +291,32 @@ int join(const Options &options)
         return failure;
     }
     engine.setReplaceExisting(!existing.isEmpty());
-    const bool finished = runWatched([&] { return engine.run(); }, [&] { engine.stop(); },
-                                     [&] {
-                                         return QStringLiteral("Restantes por pegar: %1")
-                                             .arg(listing.pieces.size() - engine.piecesJoined());
-                                     });
+    if (plan->crc)
+        engine.setExpected(*plan->crc, plan->crcPath);
+    const qsizetype count = plan->pieces.size();
+    const bool finished = runWatched(
+        [&] { return engine.run(); }, [&] { engine.stop(); },
+        [&] {
+            return QStringLiteral("Restantes por pegar: %1").arg(count - engine.piecesJoined());
+        });
     if (!finished)
         return cancelledByUser();
+    // The pieces are the only good copy left: they stay, --delete or not.
+    if (refused(engine.checksumProblem()))
+        return failure;
     say(SplitterMessages::joined(target));
     if (!options.remove)
         return 0;
-    QStringList pieces = listing.pieces;
+    QStringList pieces = plan->pieces;
     const QString failed = PieceSet::removePieces(target, pieces);
     if (!failed.isEmpty()) {
         say(SplitterMessages::deleteFailed(failed));
         return failure;
     }
-    QFile::remove(indexPath);
+    if (!plan->indexPath.isEmpty())
+        QFile::remove(plan->indexPath);
+    if (plan->crc)
+        QFile::remove(plan->crcPath);
     say(SplitterMessages::finished());
     return 0;
 }

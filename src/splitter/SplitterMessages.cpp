@@ -1,10 +1,38 @@
 #include "splitter/SplitterMessages.h"
 
+#include "splitter/CrcFile.h"
 #include "splitter/PathText.h"
 
 namespace SplitterMessages {
 
 using PathText::printable;
+
+QString damagedChecksum(const QString &crcPath)
+{
+    return QStringLiteral("ERROR: el archivo de comprobación %1 está dañado")
+        .arg(printable(crcPath));
+}
+
+QString checksumMismatch(const QString &target, const QString &crcPath, qint64 expectedSize,
+                         quint32 expectedCrc, qint64 size, quint32 crc)
+{
+    const QString found =
+        size != expectedSize
+            ? QStringLiteral("%1 bytes, se esperaban %2").arg(size).arg(expectedSize)
+            : QStringLiteral("CRC32 %1, se esperaba %2").arg(crcText(crc), crcText(expectedCrc));
+    return QStringLiteral("ERROR: el archivo pegado %1 no coincide con %2 (%3). Los trozos no se "
+                          "borran.")
+        .arg(printable(target), printable(crcPath), found);
+}
+
+QString noSizeCheck(const QString &crcPath)
+{
+    QString text = QStringLiteral("Estos trozos no tienen archivo indice .kvt: no se puede "
+                                  "comprobar su tamaño antes de pegarlos.");
+    if (!crcPath.isEmpty())
+        text += QStringLiteral("\rEl archivo pegado se comprobará con %1.").arg(printable(crcPath));
+    return text;
+}
 
 QString indexSaved(const QString &indexPath)
 {

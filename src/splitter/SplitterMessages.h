@@ -19,6 +19,13 @@ QString finished();
 QString notWholeNumber();
 QString pieceSizeNotPositive();
 QString quitQuestion();
+/// The checksum file beside the pieces cannot be used.
+QString damagedChecksum(const QString &crcPath);
+/// The joined file is not the one `crcPath` describes.
+QString checksumMismatch(const QString &target, const QString &crcPath, qint64 expectedSize,
+                         quint32 expectedCrc, qint64 size, quint32 crc);
+/// Said before joining a set that has no index.
+QString noSizeCheck(const QString &crcPath);
 
 QString noSuchFile(const QString &path);
 QString isFolder(const QString &path);

@@ -7,8 +7,10 @@
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/WebLink.h"
+#include "splitter/CrcFile.h"
 #include "splitter/FileCheck.h"
 #include "splitter/FileHandle.h"
+#include "splitter/ForeignSet.h"
 #include "splitter/IndexFile.h"
 #include "splitter/JoinEngine.h"
 #include "splitter/PieceSet.h"
@@ -491,13 +493,21 @@ void Tkorplitter::SpeedButton1Click()
 
 void Tkorplitter::selecionabutonClick()
 {
-    const QString path = Prompter::instance().openFileName(
-        QString(), QString(), QStringLiteral("Archivo de inicio (*.kvt)"));
+    QString path = Prompter::instance().openFileName(
+        QString(), QString(), QStringLiteral("Archivo de inicio (*.kvt);;Primer trozo (*.001)"));
     if (path.isEmpty())
         return;
+    // A first piece of our own set is read through its index.
+    if (ForeignSet::isFirstPiece(path) && QFileInfo::exists(ForeignSet::indexBeside(path)))
+        path = ForeignSet::indexBeside(path);
+    if (ForeignSet::isFirstPiece(path)) {
+        listForeignSet(path);
+        return;
+    }
     // An index that cannot be read leaves the previous set as it was, whole.
     QStringList lines = IndexFile::read(path);
     m_indexPath = path;
+    m_foreign = false;
     memofin = std::move(lines);
     // A bad index ends the listing with an error: nothing may be joined from it.
     pegalo->setEnabled(false);
@@ -507,15 +517,40 @@ void Tkorplitter::selecionabutonClick()
     const PieceSet::Listing listing = PieceSet::list(path, memofin);
     apegarlist->clear();
     if (!listing.complete()) {
-        const QString error = SplitterMessages::missingPiece(listing.missingPiece);
-        Prompter::instance().message(error);
-        apegarlist->addItem(error);
-        Label1->setText(QStringLiteral("()"));
+        showMissingPiece(listing.missingPiece);
         return;
     }
-    apegarlist->addItems(listing.pieces);
-    Label1->setText(QString::number(listing.pieces.size()));
-    pb2->setRange(0, listing.pieces.size());
+    showListed(listing.pieces);
+}
+
+void Tkorplitter::listForeignSet(const QString &firstPiece)
+{
+    const QStringList pieces = ForeignSet::pieces(firstPiece);
+    m_indexPath = firstPiece;
+    m_foreign = true;
+    memofin.clear();
+    pegalo->setEnabled(false);
+    apegarlist->clear();
+    if (pieces.isEmpty()) {
+        showMissingPiece(ForeignSet::setName(firstPiece) + QStringLiteral(".001"));
+        return;
+    }
+    showListed(pieces);
+}
+
+void Tkorplitter::showMissingPiece(const QString &name)
+{
+    const QString error = SplitterMessages::missingPiece(name);
+    Prompter::instance().message(error);
+    apegarlist->addItem(error);
+    Label1->setText(QStringLiteral("()"));
+}
+
+void Tkorplitter::showListed(const QStringList &pieces)
+{
+    apegarlist->addItems(pieces);
+    Label1->setText(QString::number(pieces.size()));
+    pb2->setRange(0, pieces.size());
     pb2->setValue(0);
     pb1->setValue(0);
     pegalo->setEnabled(true);
@@ -536,6 +571,15 @@ void Tkorplitter::pegaloClick()
     if (folder == cancelled)
         return;
     Prompter &prompter = Prompter::instance();
+    if (m_foreign) {
+        const QString crcPath = ForeignSet::crcPath(m_indexPath);
+        std::optional<CrcFile> crc;
+        if (!readChecksum(crcPath, crc))
+            return;
+        prompter.message(SplitterMessages::noSizeCheck(crc ? crcPath : QString()));
+        startJoin(folder + ForeignSet::outputName(m_indexPath, crc), crc, crcPath);
+        return;
+    }
     prompter.message(SplitterMessages::checkingIntegrity());
     const QStringList bad = PieceSet::corrupt(listedPieces(), memofin);
     if (!bad.isEmpty()) {
@@ -546,7 +590,29 @@ void Tkorplitter::pegaloClick()
         return;
     }
     prompter.message(SplitterMessages::allCorrect());
-    const QString target = folder + PieceSet::setName(m_indexPath);
+    const QString setName = PieceSet::setName(m_indexPath);
+    const QString crcPath = CrcFile::pathFor(PieceSet::piecesFolder(m_indexPath) + setName);
+    std::optional<CrcFile> crc;
+    if (!readChecksum(crcPath, crc))
+        return;
+    startJoin(folder + setName, crc, crcPath);
+}
+
+bool Tkorplitter::readChecksum(const QString &crcPath, std::optional<CrcFile> &crc)
+{
+    try {
+        crc = CrcFile::read(crcPath);
+        return true;
+    } catch (const ConvertError &error) {
+        Prompter::instance().message(error.message());
+        return false;
+    }
+}
+
+void Tkorplitter::startJoin(const QString &target, const std::optional<CrcFile> &crc,
+                            const QString &crcPath)
+{
+    Prompter &prompter = Prompter::instance();
     auto engine = std::make_unique<JoinEngine>(listedPieces(), target);
     const QString problem = engine->problem();
     if (!problem.isEmpty()) {
@@ -560,6 +626,11 @@ void Tkorplitter::pegaloClick()
             return;
         }
         engine->setReplaceExisting(true);
+    }
+    m_crcPath.clear();
+    if (crc) {
+        engine->setExpected(*crc, crcPath);
+        m_crcPath = crcPath;
     }
     m_target = target;
     m_join = std::move(engine);
@@ -606,7 +677,10 @@ void Tkorplitter::joinFinished()
         pegalo->setEnabled(true);
         throw;
     }
-    if (completed) {
+    if (completed && !m_join->checksumProblem().isEmpty()) {
+        // The pieces are the only good copy left: they stay, whatever the user asks.
+        Prompter::instance().message(m_join->checksumProblem());
+    } else if (completed) {
         Prompter &prompter = Prompter::instance();
         prompter.message(SplitterMessages::joined(m_target));
         // An error while deleting is shown and still gives the controls back.
@@ -631,7 +705,10 @@ void Tkorplitter::removeJoinedPieces()
         prompter.message(SplitterMessages::deleteFailed(failed));
         return;
     }
-    QFile::remove(m_indexPath);
+    if (!m_foreign)
+        QFile::remove(m_indexPath);
+    if (!m_crcPath.isEmpty())
+        QFile::remove(m_crcPath);
     prompter.message(SplitterMessages::finished());
 }
 

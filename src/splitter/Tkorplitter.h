@@ -6,7 +6,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
+struct CrcFile;
 class JoinEngine;
 class QGroupBox;
 class QLabel;
@@ -53,6 +55,16 @@ private:
     void SpeedButton1Click();
     void selecionabutonClick();
     void pegaloClick();
+    /// Lists a set cut by another program, from its first piece.
+    void listForeignSet(const QString &firstPiece);
+    void showMissingPiece(const QString &name);
+    void showListed(const QStringList &pieces);
+    /// Reads the checksum file at `crcPath` into `crc` (nullopt when there is none); false,
+    /// with the reason shown, when it is damaged.
+    bool readChecksum(const QString &crcPath, std::optional<CrcFile> &crc);
+    /// Asks before replacing `target`, then joins the listed pieces into it.
+    void startJoin(const QString &target, const std::optional<CrcFile> &crc,
+                   const QString &crcPath);
     /// Runs the join prepared in m_join into m_target.
     void pegaloya();
     /// Asks a running split or join to stop; it ends cleanly on its thread.
@@ -106,7 +118,9 @@ private:
     QProgressBar *pb2;
 
     QStringList memofin; // lines of the loaded index
-    QString m_indexPath;
+    QString m_indexPath; // or the first piece of a set without index
+    bool m_foreign = false;
+    QString m_crcPath; // the checksum file the running join is checked against
 
     Worker *m_worker;
     std::unique_ptr<SplitEngine> m_split;

@@ -17,6 +17,18 @@
 // Real files for the splitter tests.
 namespace SplitterFiles {
 
+/// The CRC-32 of `bytes`, bit by bit: slow, and nothing like the code under test.
+inline quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 /// Writes `size` pseudo-random bytes (fixed by `seed`) to `path`.
 inline bool make(const QString &path, qint64 size, unsigned seed = 1)
 {

@@ -4,6 +4,8 @@
 #include "SplitterFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -126,6 +128,77 @@ private slots:
                                     dir.filePath("unido/datos.zip") + "\"\nProceso terminado\n");
         QVERIFY(SplitterFiles::same(source, dir.filePath("unido/datos.zip")));
         QVERIFY(QDir(dir.filePath("trozos")).isEmpty());
+    }
+
+    // Pieces of the right size with a byte changed: the join says which file is wrong and
+    // deletes nothing.
+    void checksumMismatchKeepsThePieces()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("datos.zip");
+        QVERIFY(SplitterFiles::make(source, 5000));
+        QCOMPARE(run({"split", source, "--size", "1K", "--to", dir.path()}).status, 0);
+        QByteArray piece = SplitterFiles::read(source + ".002");
+        piece[7] = char(piece[7] ^ 0x40);
+        QVERIFY(SplitterFiles::write(source + ".002", piece));
+        QVERIFY(QDir(dir.path()).mkpath("unido"));
+        const Run result =
+            run({"join", source + ".kvt", "--to", dir.filePath("unido"), "--delete"});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.errors.contains("ERROR: el archivo pegado " +
+                                        dir.filePath("unido/datos.zip") + " no coincide con " +
+                                        source + ".crc (CRC32 "),
+                 qPrintable(result.errors));
+        for (const char *kept : {".001", ".002", ".003", ".kvt", ".crc"})
+            QVERIFY(QFileInfo::exists(source + kept));
+    }
+
+    void foreignSet_data()
+    {
+        QTest::addColumn<QByteArray>("crcFile");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no checksum") << QByteArray() << "imagen.iso" << 0;
+        QTest::newRow("checksum naming the file")
+            << QByteArray("filename=original.iso") << "original.iso" << 0;
+        QTest::newRow("wrong checksum") << QByteArray("filename=imagen.iso") << "imagen.iso" << 1;
+    }
+
+    // A set cut by coreutils' split, as 7-Zip and others number it, without our index.
+    void foreignSet()
+    {
+        QFETCH(QByteArray, crcFile);
+        QFETCH(QString, output);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("trozos"));
+        QVERIFY(QDir(dir.path()).mkpath("unido"));
+        const QString source = dir.filePath("imagen.iso");
+        QVERIFY(SplitterFiles::make(source, 10500));
+        const QString base = dir.filePath("trozos/imagen.iso");
+        QCOMPARE(QProcess::execute("split", {"-b", "1000", "--numeric-suffixes=1", "-a", "3",
+                                             source, base + "."}),
+                 0);
+        QVERIFY(QFileInfo::exists(base + ".011") && !QFileInfo::exists(base + ".012"));
+        const QByteArray bytes = SplitterFiles::read(source);
+        if (!crcFile.isEmpty()) {
+            const quint32 crc = SplitterFiles::crc32(bytes) ^ (status == 0 ? 0 : 1);
+            QVERIFY(SplitterFiles::write(
+                base + ".crc", crcFile + "\r\nsize=10500\r\ncrc32=" +
+                                   QByteArray::number(crc, 16).rightJustified(8, '0').toUpper() +
+                                   "\r\n"));
+        }
+        const Run result = run({"join", base + ".001", "--to", dir.filePath("unido")});
+        QCOMPARE(result.status, status);
+        const QString said = "Estos trozos no tienen archivo indice .kvt: no se puede comprobar su "
+                             "tamaño antes de pegarlos.";
+        QVERIFY2(result.errors.startsWith(
+                     said + (crcFile.isEmpty()
+                                 ? QStringLiteral("\n")
+                                 : "\nEl archivo pegado se comprobará con " + base + ".crc.\n")),
+                 qPrintable(result.errors));
+        QCOMPARE(SplitterFiles::read(dir.filePath("unido/" + output)), bytes);
+        QVERIFY(QFileInfo::exists(base + ".001"));
     }
 
     void defaultsToCurrentFolderInMegabytes()

@@ -511,6 +511,62 @@ private slots:
         QVERIFY(child<QPushButton>(window, "selecionabuton")->isEnabled());
     }
 
+    // A byte changed in a piece of the right size: the join names the file that is wrong and
+    // never offers to delete the pieces.
+    void checksumMismatchKeepsThePieces()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("d.bin");
+        const QString index = makeSet(source, 5000);
+        QVERIFY(QFileInfo::exists(source + ".crc"));
+        QByteArray piece = SplitterFiles::read(source + ".003");
+        piece[0] = char(piece[0] ^ 1);
+        QVERIFY(SplitterFiles::write(source + ".003", piece));
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        ScriptedPrompter prompter;
+        Tkorplitter window(m_host);
+        list(window, prompter, index);
+        join(window, prompter, dir.filePath("unido"));
+        QVERIFY(prompter.questions.isEmpty());
+        QVERIFY2(prompter.messages.last().startsWith("ERROR: el archivo pegado " +
+                                                     dir.filePath("unido/d.bin") +
+                                                     " no coincide con " + source + ".crc"),
+                 qPrintable(prompter.messages.last()));
+        for (const char *kept : {".001", ".002", ".003", ".kvt", ".crc"})
+            QVERIFY(QFileInfo::exists(source + kept));
+    }
+
+    // A set without our index, chosen by its first piece: told before joining that no size is
+    // checked, joined under the name without the suffix, deleted without an index.
+    void foreignSet()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("d.bin");
+        QVERIFY(SplitterFiles::make(source, 2500));
+        const QByteArray bytes = SplitterFiles::read(source);
+        QVERIFY(QDir(dir.path()).mkdir("trozos"));
+        const QString base = dir.filePath("trozos/d.bin");
+        QVERIFY(SplitterFiles::write(base + ".001", bytes.first(1000)));
+        QVERIFY(SplitterFiles::write(base + ".002", bytes.sliced(1000, 1000)));
+        QVERIFY(SplitterFiles::write(base + ".003", bytes.sliced(2000)));
+        ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(true);
+        Tkorplitter window(m_host);
+        list(window, prompter, base + ".001");
+        QCOMPARE(listed(window), (QStringList{base + ".001", base + ".002", base + ".003"}));
+        QCOMPARE(label(window, "Label1"), QStringLiteral("3"));
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        join(window, prompter, dir.filePath("unido"));
+        QCOMPARE(
+            prompter.messages,
+            (QStringList{"Estos trozos no tienen archivo indice .kvt: no se puede comprobar "
+                         "su tamaño antes de pegarlos.",
+                         "Pegados todos los trozos en: \"" + dir.filePath("unido/d.bin") + "\"",
+                         "Proceso terminado"}));
+        QCOMPARE(SplitterFiles::read(dir.filePath("unido/d.bin")), bytes);
+        QVERIFY(QDir(dir.filePath("trozos")).isEmpty());
+    }
+
     // Closing the window only hides it: the split goes on and ends as usual.
     void closeWhileSplitting()
     {

@@ -1,5 +1,7 @@
 #include "common/KorError.h"
+#include "splitter/CrcFile.h"
 #include "splitter/FileHandle.h"
+#include "splitter/ForeignSet.h"
 #include "splitter/IndexFile.h"
 #include "splitter/JoinEngine.h"
 #include "splitter/PieceNaming.h"
@@ -252,13 +254,121 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(PieceNaming::pieceName(base, pieces.size() + 1)));
         QCOMPARE(SplitterFiles::read(base + ".kvt"), IndexFile::format(pieces));
-        // The pieces and the index, nothing left over from writing them.
-        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files).size(), pieces.size() + 1);
+        const QByteArray crc =
+            QByteArray::number(SplitterFiles::crc32(SplitterFiles::read(source)), 16)
+                .rightJustified(8, '0')
+                .toUpper();
+        QCOMPARE(SplitterFiles::read(base + ".crc"),
+                 "filename=datos.zip\r\nsize=" + QByteArray::number(size) + "\r\ncrc32=" + crc +
+                     "\r\n");
+        // The pieces, the checksum and the index, nothing left over from writing them.
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files).size(), pieces.size() + 2);
 
         const QString joined = dir.filePath("joined");
         JoinEngine join(paths, joined);
+        join.setExpected(*CrcFile::read(base + ".crc"), base + ".crc");
         QVERIFY(join.run());
+        QCOMPARE(join.checksumProblem(), QString());
         QVERIFY(SplitterFiles::same(source, joined));
+    }
+
+    // A piece of the right size whose bytes changed: the joined file is named as wrong.
+    void joinCheckedAgainstTheChecksum()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("datos.bin");
+        QVERIFY(SplitterFiles::make(source, 3 * 1048576 + 5));
+        QVERIFY(SplitEngine(source, source, 1048576).run());
+        QByteArray piece = SplitterFiles::read(source + ".002");
+        piece[1000] = char(piece[1000] ^ 1);
+        QVERIFY(SplitterFiles::write(source + ".002", piece));
+        const QString joined = dir.filePath("unido.bin");
+        JoinEngine join({source + ".001", source + ".002", source + ".003", source + ".004"},
+                        joined);
+        const CrcFile expected = *CrcFile::read(source + ".crc");
+        join.setExpected(expected, source + ".crc");
+        QVERIFY(join.run());
+        const quint32 got = SplitterFiles::crc32(SplitterFiles::read(joined));
+        QCOMPARE(join.checksumProblem(),
+                 QStringLiteral("ERROR: el archivo pegado %1 no coincide con %2 (CRC32 %3, se "
+                                "esperaba %4). Los trozos no se borran.")
+                     .arg(joined, source + ".crc", crcText(got), crcText(expected.crc)));
+        // A set that is short of bytes says so by size.
+        JoinEngine shorter({source + ".001"}, dir.filePath("corto.bin"));
+        shorter.setExpected(expected, source + ".crc");
+        QVERIFY(shorter.run());
+        QVERIFY(shorter.checksumProblem().contains(
+            QStringLiteral("(1048576 bytes, se esperaban 3145733)")));
+    }
+
+    void checksumOfKnownBytes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(SplitterFiles::write(dir.filePath("nueve"), "123456789"));
+        QVERIFY(SplitEngine(dir.filePath("nueve"), dir.filePath("nueve"), 1000).run());
+        QCOMPARE(SplitterFiles::read(dir.filePath("nueve.crc")),
+                 QByteArray("filename=nueve\r\nsize=9\r\ncrc32=CBF43926\r\n"));
+    }
+
+    void checksumFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<quint32>("crc");
+        QTest::newRow("ours") << QByteArray("filename=a.zip\r\nsize=3\r\ncrc32=0000ABCD\r\n")
+                              << true << "a.zip" << 0xABCDu;
+        QTest::newRow("lower case, LF, spaces")
+            << QByteArray("FileName = b c.iso\nSIZE=10\ncrc32=deadBEEF\n") << true << "b c.iso"
+            << 0xDEADBEEFu;
+        QTest::newRow("single-byte name")
+            << QByteArray("filename=a\xf1o.txt\r\nsize=1\r\ncrc32=00000001\r\n") << true
+            << QStringLiteral("año.txt") << 1u;
+        QTest::newRow("no crc") << QByteArray("filename=a\r\nsize=3\r\n") << false << "" << 0u;
+        QTest::newRow("seven digits")
+            << QByteArray("filename=a\r\nsize=3\r\ncrc32=1234567\r\n") << false << "" << 0u;
+        QTest::newRow("not hex") << QByteArray("filename=a\r\nsize=3\r\ncrc32=1234567G\r\n")
+                                 << false << "" << 0u;
+        QTest::newRow("negative size")
+            << QByteArray("filename=a\r\nsize=-3\r\ncrc32=12345678\r\n") << false << "" << 0u;
+        QTest::newRow("no equals") << QByteArray("filename a\r\n") << false << "" << 0u;
+    }
+
+    void checksumFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QFETCH(QString, name);
+        QFETCH(quint32, crc);
+        const std::optional<CrcFile> file = CrcFile::parse(bytes);
+        QCOMPARE(file.has_value(), valid);
+        if (file) {
+            QCOMPARE(file->fileName, name);
+            QCOMPARE(file->crc, crc);
+        }
+    }
+
+    // Pieces as other programs number them: three digits and more, or ours past 99.
+    void foreignPieces()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.filePath("serie.iso");
+        for (int n = 1; n <= 100; ++n)
+            QVERIFY(SplitterFiles::write(
+                base + QStringLiteral(".%1").arg(n, 3, 10, QLatin1Char('0')), "x"));
+        QVERIFY(SplitterFiles::write(base + ".0101", "x"));
+        QVERIFY(SplitterFiles::write(base + ".103", "x"));
+        const QStringList pieces = ForeignSet::pieces(base + ".001");
+        QCOMPARE(pieces.size(), 101);
+        QCOMPARE(pieces.at(99), base + ".100");
+        QCOMPARE(pieces.at(100), base + ".0101");
+        QVERIFY(ForeignSet::isFirstPiece(base + ".001"));
+        QVERIFY(!ForeignSet::isFirstPiece(dir.filePath(".001")));
+        QCOMPARE(ForeignSet::outputName(base + ".001", std::nullopt), QStringLiteral("serie.iso"));
+        QCOMPARE(ForeignSet::outputName(base + ".001", CrcFile{"otro.iso", 1, 0}),
+                 QStringLiteral("otro.iso"));
+        QCOMPARE(ForeignSet::outputName(base + ".001", CrcFile{"../fuera", 1, 0}),
+                 QStringLiteral("serie.iso"));
     }
 
     // Pieces of 1000 MB from a sparse file of 5 GiB: sizes beyond 32 bits, marks in the data.
@@ -410,8 +520,8 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0);
         if (!splitting) {
             QCOMPARE(SplitterFiles::read(target), QByteArray("antiguo"));
-            // The source, five pieces, their index and the old target: no half file.
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 8);
+            // The source, five pieces, their checksum and index and the old target: no half file.
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 9);
             return;
         }
         const QString partial = PieceNaming::pieceName(base, 1);
@@ -433,7 +543,7 @@ private slots:
         join.stop();
         QVERIFY(!join.run());
         QCOMPARE(SplitterFiles::read(source), QByteArray("antiguo"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 6);
     }
 
     // The index does not fit under the file size limit, while every piece does: the error, the
@@ -465,7 +575,8 @@ private slots:
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY(!QFileInfo::exists(base + ".kvt"));
-        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files).size(), 1000);
+        // The pieces and their checksum, all whole.
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files).size(), 1001);
         QCOMPARE(SplitterFiles::read(PieceNaming::pieceName(base, 1000)),
                  SplitterFiles::read(source).right(2048));
     }
