@@ -1,5 +1,6 @@
 #include "invoice/InvoiceSettings.h"
 
+#include "common/Cp1252.h"
 #include "common/IniFile.h"
 #include "common/LocaleText.h"
 #include "invoice/InvoiceNumber.h"
@@ -47,6 +48,18 @@ void write(IniFile &ini, const Issuer &issuer, const QString &number, int curren
         ini.writeString(section(), issuerKey(i), issuer[i]);
     ini.writeString(section(), NumberKey, number);
     ini.writeString(section(), CurrencyKey, QString::number(currency));
+}
+
+QStringList unsavable(const Issuer &issuer, const QString &number)
+{
+    QStringList boxes;
+    for (int i = 0; i < IssuerLines; ++i) {
+        if (!Cp1252::holds(issuer[i]))
+            boxes << QStringLiteral("Tus datos, línea %1").arg(i + 1);
+    }
+    if (!Cp1252::holds(number))
+        boxes << QStringLiteral("FACTURA Nº");
+    return boxes;
 }
 
 } // namespace InvoiceSettings

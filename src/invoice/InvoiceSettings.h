@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -23,4 +24,7 @@ int readCurrency(const IniFile &ini);
 
 /// Writes datos1 ... datos5, numfac and moneda; throws IniError when the file cannot be written.
 void write(IniFile &ini, const Issuer &issuer, const QString &number, int currency);
+/// The boxes, as the user knows them ("Tus datos, línea 2", "FACTURA Nº"), whose text the
+/// Windows-1252 settings file cannot hold and writes with "?" in place.
+QStringList unsavable(const Issuer &issuer, const QString &number);
 } // namespace InvoiceSettings

@@ -39,12 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildIssuerPanel();
-    void buildClientPanel();
-    void buildLinesPanel();
-    void buildOtherData();
-    void buildBottomPanel();
-    void buildPrintFonts();
+    void connectHandlers();
 
     void FormShow();
     void FormClose();
