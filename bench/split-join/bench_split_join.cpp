@@ -37,6 +37,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -114,8 +115,10 @@ Timing runTimed(const QStringList &command, const QString &folder)
     return timing;
 }
 
-void makeSource(const QString &path, qint64 size)
+// Writes the source and returns its CRC-32, against which our .crc files are checked.
+quint32 makeSource(const QString &path, qint64 size)
 {
+    uLong crc = ::crc32(0, nullptr, 0);
     QFile file(path);
     check(file.open(QIODevice::WriteOnly), QStringLiteral("cannot write %1").arg(path));
     std::mt19937_64 random(7);
@@ -128,10 +131,12 @@ void makeSource(const QString &path, qint64 size)
         const qint64 n = std::min(block, size - done);
         check(file.write(reinterpret_cast<const char *>(words.data()), n) == n,
               QStringLiteral("cannot write %1").arg(path));
+        crc = ::crc32(crc, reinterpret_cast<const Bytef *>(words.data()), uInt(n));
     }
     check(file.flush(), QStringLiteral("cannot write %1").arg(path));
     file.close();
     ::sync();
+    return quint32(crc);
 }
 
 // Reads the whole file, so that both sides find it in the cache.
@@ -371,7 +376,10 @@ void run(const Settings &settings)
     const QString source = dir.filePath(name);
     std::fprintf(stderr, "creating a file of %lld bytes in %s\n",
                  static_cast<long long>(settings.fileSize), qPrintable(dir.path()));
-    makeSource(source, settings.fileSize);
+    const quint32 sourceCrc = makeSource(source, settings.fileSize);
+    const QByteArray crcFile =
+        "filename=" + name.toUtf8() + "\r\nsize=" + QByteArray::number(settings.fileSize) +
+        "\r\ncrc32=" + QByteArray::number(sourceCrc, 16).rightJustified(8, '0').toUpper() + "\r\n";
     const QString ours = dir.filePath(QStringLiteral("ours"));
     const QString gnu = dir.filePath(QStringLiteral("gnu"));
     const QString set = dir.filePath(QStringLiteral("set"));
@@ -390,6 +398,9 @@ void run(const Settings &settings)
                            checkPieces(ourPieces(ours, name), source, piece.bytes);
                            check(QFileInfo::exists(QDir(ours).filePath(name + ".kvt")),
                                  QStringLiteral("no index"));
+                           QFile crc(QDir(ours).filePath(name + ".crc"));
+                           check(crc.open(QIODevice::ReadOnly) && crc.readAll() == crcFile,
+                                 QStringLiteral("no .crc or a wrong one"));
                        }};
         Side splitGnu{QStringLiteral("split -b"),
                       [&] {
