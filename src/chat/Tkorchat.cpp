@@ -3,9 +3,9 @@
 #include "chat/ChatProtocol.h"
 #include "chat/EmoticonStrips.h"
 #include "chat/LagText.h"
-#include "chat/LocalAddress.h"
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
+#include "common/LocalAddress.h"
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
@@ -458,8 +458,10 @@ void Tkorchat::SpeedButton1Click()
     // Resolved in the background: a slow name service must not freeze the whole suite.
     QHostInfo::lookupHost(
         QHostInfo::localHostName(), this, ErrorGuard::guarded([](const QHostInfo &info) {
-            const QString address =
-                LocalAddress::choose(info.addresses(), LocalAddress::upInterfaceAddresses());
+            QStringList resolved;
+            for (const QHostAddress &address : info.addresses())
+                resolved.append(address.toString());
+            const QString address = LocalAddress::choose(resolved, LocalAddress::upInterfaces());
             QApplication::clipboard()->setText(address);
             Prompter::instance().message(
                 QStringLiteral("Tu IP es: \"%1\",y ha sido copiada al portapapeles").arg(address));

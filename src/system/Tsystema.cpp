@@ -2,11 +2,11 @@
 
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
+#include "common/LocalAddress.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/WhiteBackground.h"
 #include "platform/DesktopTweaks.h"
-#include "system/LocalAddress.h"
 #include "system/RfkillBluetooth.h"
 #include "system/RunningTime.h"
 
@@ -187,11 +187,15 @@ void Tsystema::FormCreate()
         const QSignalBlocker quiet(button);
         button->setChecked(true);
     }
-    // The name lookup may take a while: the label keeps its placeholder until it answers.
-    QHostInfo::lookupHost(QHostInfo::localHostName(), this,
-                          ErrorGuard::guarded([this](const QHostInfo &info) {
-                              miip->setText(LocalAddress::lastIPv4(info.addresses()));
-                          }));
+    // The name lookup may take a while: the label keeps its placeholder until it answers. A
+    // name that maps to loopback gives way to an address the others can reach.
+    QHostInfo::lookupHost(
+        QHostInfo::localHostName(), this, ErrorGuard::guarded([this](const QHostInfo &info) {
+            QStringList resolved;
+            for (const QHostAddress &address : info.addresses())
+                resolved.append(address.toString());
+            miip->setText(LocalAddress::choose(resolved, LocalAddress::upInterfaces()));
+        }));
     QRadioButton *bluetooth = m_services.bluetooth->isOn() ? blueon : blueoff;
     const QSignalBlocker quiet(bluetooth);
     bluetooth->setChecked(true);

@@ -2,8 +2,8 @@
 #include "RawPeer.h"
 #include "ScriptedPrompter.h"
 
-#include "chat/LocalAddress.h"
 #include "chat/Tkorchat.h"
+#include "common/LocalAddress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -536,45 +536,8 @@ private slots:
         QCOMPARE(prompter.messages.value(0),
                  "Tu IP es: \"" + address + "\",y ha sido copiada al portapapeles");
         // Where the machine has an address the others can use, that is the one given.
-        const QList<QHostAddress> up = LocalAddress::upInterfaceAddresses();
-        const bool reachable = std::any_of(up.begin(), up.end(), [](const QHostAddress &a) {
-            return a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback();
-        });
-        if (reachable)
-            QVERIFY2(!QHostAddress(address).isLoopback(), qPrintable(address));
-    }
-
-    void ipChoice_data()
-    {
-        QTest::addColumn<QStringList>("resolved");
-        QTest::addColumn<QStringList>("interfaces");
-        QTest::addColumn<QString>("chosen");
-        QTest::newRow("name maps to the network")
-            << QStringList{"192.168.1.5", "10.0.0.7"} << QStringList{"127.0.0.1", "10.0.0.9"}
-            << "10.0.0.7";
-        QTest::newRow("name maps to loopback")
-            << QStringList{"127.0.1.1"}
-            << QStringList{"127.0.0.1", "::1", "192.168.1.5", "10.0.0.9"} << "192.168.1.5";
-        QTest::newRow("IPv6 only beside loopback")
-            << QStringList{"fe80::1", "127.0.1.1"} << QStringList{"127.0.0.1", "fe80::2"}
-            << "127.0.1.1";
-        QTest::newRow("name does not resolve")
-            << QStringList{} << QStringList{"127.0.0.1", "172.16.0.3"} << "172.16.0.3";
-        QTest::newRow("nothing but loopback")
-            << QStringList{} << QStringList{"127.0.0.1"} << "127.0.0.1";
-        QTest::newRow("nothing at all") << QStringList{} << QStringList{} << "";
-    }
-    void ipChoice()
-    {
-        QFETCH(QStringList, resolved);
-        QFETCH(QStringList, interfaces);
-        const auto addresses = [](const QStringList &texts) {
-            QList<QHostAddress> list;
-            for (const QString &text : texts)
-                list.append(QHostAddress(text));
-            return list;
-        };
-        QTEST(LocalAddress::choose(addresses(resolved), addresses(interfaces)), "chosen");
+        if (!LocalAddress::lanAddresses(LocalAddress::upInterfaces()).isEmpty())
+            QVERIFY2(!LocalAddress::isLoopback(address), qPrintable(address));
     }
 };
 

@@ -1,4 +1,3 @@
-#include "system/LocalAddress.h"
 #include "system/RfkillBluetooth.h"
 #include "system/RunningTime.h"
 #include "system/WarningBeep.h"
@@ -73,17 +72,6 @@ private slots:
     {
         QVERIFY(RunningTime::uptimeSeconds().has_value());
         QVERIFY(!RunningTime::uptimeSeconds(QStringLiteral("/nonexistent/uptime")).has_value());
-    }
-
-    void lastIPv4Address()
-    {
-        const QHostAddress a(QStringLiteral("192.168.1.20"));
-        const QHostAddress b(QStringLiteral("10.0.0.7"));
-        const QHostAddress v6(QStringLiteral("fe80::1"));
-        QCOMPARE(LocalAddress::lastIPv4({a, b, v6}), QStringLiteral("10.0.0.7"));
-        QCOMPARE(LocalAddress::lastIPv4({b, v6, a}), QStringLiteral("192.168.1.20"));
-        QCOMPARE(LocalAddress::lastIPv4({v6}), QString());
-        QCOMPARE(LocalAddress::lastIPv4({}), QString());
     }
 
     // Off is silence; on gives back the volume the bell had, or X's default after silence.

@@ -1,3 +1,4 @@
+#include "common/LocalAddress.h"
 #include "FakeToolHost.h"
 #include "ScriptedPrompter.h"
 #include "system/Tsystema.h"
@@ -162,6 +163,10 @@ private slots:
         Fixture f;
         f.window->show();
         QLabel *address = f.get<QLabel>("miip");
+        QTRY_VERIFY(address->text() != QStringLiteral("999.999.999.999")); // looked up meanwhile
+        // A host name that maps to loopback does not hide the address the others can reach.
+        if (!LocalAddress::lanAddresses(LocalAddress::upInterfaces()).isEmpty())
+            QVERIFY2(!LocalAddress::isLoopback(address->text()), qPrintable(address->text()));
         QCOMPARE(address->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(address, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), address->text());
