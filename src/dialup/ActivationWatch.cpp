@@ -2,8 +2,8 @@
 
 #include "dialup/DialStates.h"
 #include "dialup/NetworkManagerStates.h"
+#include "platform/dbus/BusReply.h"
 
-#include <QDBusArgument>
 #include <QDBusMessage>
 
 namespace {
@@ -30,17 +30,20 @@ void ActivationWatch::start()
     bus.connect(service, m_path, active, QStringLiteral("PropertiesChanged"), this,
                 SLOT(activePropertiesSignal(QDBusMessage)));
 
-    const auto now = m_bus.activeConnection(m_path);
-    if (!now) {
-        m_active = NetworkManagerStates::Deactivated;
+    m_bus.activeConnection(m_path, this, [this](const auto &read) {
+        const auto *now = std::get_if<std::optional<NetworkManagerBus::Active>>(&read);
+        if (!now || !*now) {
+            // Gone already, or no longer readable: the dial has ended.
+            m_active = NetworkManagerStates::Deactivated;
+            report(0, {});
+            return;
+        }
+        m_active = (*now)->state;
+        m_device = (*now)->deviceState;
+        if (!(*now)->devicePath.isEmpty())
+            watchDevice((*now)->devicePath);
         report(0, {});
-        return;
-    }
-    m_active = now->state;
-    m_device = now->deviceState;
-    if (!now->devicePath.isEmpty())
-        watchDevice(now->devicePath);
-    report(0, {});
+    });
 }
 
 void ActivationWatch::watchDevice(const QString &devicePath)
@@ -52,9 +55,9 @@ void ActivationWatch::watchDevice(const QString &devicePath)
 
 void ActivationWatch::activeStateSignal(const QDBusMessage &message)
 {
-    const QVariantList args = message.arguments();
-    if (args.size() < 2)
+    if (message.signature() != QLatin1String("uu"))
         return;
+    const QVariantList args = message.arguments();
     m_active = args.at(0).toUInt();
     const uint reason = args.at(1).toUInt();
     if (m_active == NetworkManagerStates::Deactivated &&
@@ -67,25 +70,27 @@ void ActivationWatch::activeStateSignal(const QDBusMessage &message)
 void ActivationWatch::activePropertiesSignal(const QDBusMessage &message)
 {
     const QVariantList args = message.arguments();
-    QVariantMap changed;
+    std::optional<QVariantMap> changed;
     if (message.interface() == PropertiesInterface) {
-        if (args.size() < 2 || args.at(0).toString() != NetworkManagerBus::ActiveInterface)
+        if (message.signature() != QLatin1String("sa{sv}as") ||
+            args.at(0).toString() != NetworkManagerBus::ActiveInterface)
             return;
-        changed = qdbus_cast<QVariantMap>(args.at(1));
-    } else if (!args.isEmpty()) {
-        changed = qdbus_cast<QVariantMap>(args.at(0));
+        changed = BusReply::properties(args.at(1), NetworkManagerBus::PropertyLimit);
+    } else if (message.signature() == QLatin1String("a{sv}")) {
+        changed = BusReply::properties(args.at(0), NetworkManagerBus::PropertyLimit);
     }
-    if (!changed.contains(State))
+    const auto state = changed ? BusReply::toUInt(changed->value(State)) : std::nullopt;
+    if (!state)
         return;
-    m_active = changed.value(State).toUInt();
+    m_active = *state;
     report(0, {});
 }
 
 void ActivationWatch::deviceStateSignal(const QDBusMessage &message)
 {
-    const QVariantList args = message.arguments();
-    if (args.size() < 3)
+    if (message.signature() != QLatin1String("uuu"))
         return;
+    const QVariantList args = message.arguments();
     m_device = args.at(0).toUInt();
     const uint reason = args.at(2).toUInt();
     if (m_device == NetworkManagerStates::DeviceFailed) {

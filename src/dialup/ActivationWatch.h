@@ -15,7 +15,7 @@ public:
     ActivationWatch(const NetworkManagerBus &bus, const QString &activePath,
                     QObject *parent = nullptr);
 
-    /// Subscribes to the changes, then reports the state the connection is in now.
+    /// Subscribes to the changes, then reads and reports the state the connection is in now.
     void start();
 
 signals:

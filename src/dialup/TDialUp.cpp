@@ -26,14 +26,46 @@ TDialUp::~TDialUp()
         m_syncLoop->quit();
 }
 
+namespace {
+// A new context for one asynchronous step, replacing (and dropping the answers of) `current`.
+QObject *replaceContext(QPointer<QObject> &current, QObject *owner)
+{
+    if (current)
+        current->deleteLater();
+    current = new QObject(owner);
+    return current;
+}
+
+// Ends a step: true when `context` is still the current one (its answer counts).
+bool endContext(QPointer<QObject> &current, QObject *context)
+{
+    context->deleteLater();
+    if (context != current)
+        return false;
+    current = nullptr;
+    return true;
+}
+} // namespace
+
 void TDialUp::getEntries()
 {
-    m_entries.clear();
-    for (const NetworkManagerBus::Profile &profile : m_bus.profiles())
-        m_entries << profile.id;
-    const QStringList names = m_entries;
-    for (const QString &name : names)
-        emit entryGet(name);
+    QObject *context = replaceContext(m_entriesListing, this);
+    m_bus.profiles(context, [this, context](const auto &listed) {
+        if (!endContext(m_entriesListing, context))
+            return;
+        m_entries.clear();
+        if (const auto *failure = std::get_if<NetworkManagerBus::Failure>(&listed)) {
+            emit entriesFailed(failure->code, failure->text);
+            return;
+        }
+        for (const NetworkManagerBus::Profile &profile :
+             std::get<QList<NetworkManagerBus::Profile>>(listed))
+            m_entries << profile.id;
+        const QStringList names = m_entries;
+        for (const QString &name : names)
+            emit entryGet(name);
+        emit entriesListed();
+    });
 }
 
 void TDialUp::dial()
@@ -41,19 +73,30 @@ void TDialUp::dial()
     if (m_syncLoop)
         return;
     hangUpPrevious();
-    const auto profile = m_bus.profilePath(m_entry);
+    const DialMode mode = m_dialMode;
+    QObject *context = replaceContext(m_lookup, this);
+    m_bus.profilePath(m_entry, context, [this, context, mode](const auto &profile) {
+        if (endContext(m_lookup, context))
+            profileFound(profile, mode);
+    });
+    if (mode == dmSync)
+        waitForSyncEnd();
+}
+
+void TDialUp::profileFound(const NetworkManagerBus::Result<QString> &profile, DialMode mode)
+{
     if (const auto *failure = std::get_if<NetworkManagerBus::Failure>(&profile)) {
-        emit error(failure->code, EntryParamsFailed);
+        if (mode == dmSync)
+            endSync({false, true, failure->code, EntryParamsFailed});
+        else
+            emit error(failure->code, EntryParamsFailed);
         return;
     }
     emit dialing();
-    const DialMode mode = m_dialMode;
     auto *call = new QDBusPendingCallWatcher(m_bus.activate(std::get<QString>(profile)), this);
     m_pending = call;
     connect(call, &QDBusPendingCallWatcher::finished, this,
             [this, mode](QDBusPendingCallWatcher *finished) { activationStarted(finished, mode); });
-    if (mode == dmSync)
-        waitForSyncEnd();
 }
 
 void TDialUp::activationStarted(QDBusPendingCallWatcher *call, DialMode mode)
@@ -72,7 +115,7 @@ void TDialUp::activationStarted(QDBusPendingCallWatcher *call, DialMode mode)
         if (mode == dmAsync)
             emit error(failure.code, failure.text.left(100));
         else
-            endSync({false, failure.code, failure.text.left(100)});
+            endSync({false, false, failure.code, failure.text.left(100)});
         return;
     }
     m_dialled = reply.value().path();
@@ -84,7 +127,7 @@ void TDialUp::activationStarted(QDBusPendingCallWatcher *call, DialMode mode)
             [this, watch, mode](bool connected, int code, const QString &text) {
                 watch->deleteLater();
                 if (mode == dmSync)
-                    endSync({connected, code, text});
+                    endSync({connected, false, code, text});
             });
     watch->start();
 }
@@ -98,7 +141,7 @@ void TDialUp::waitForSyncEnd()
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, this, [this] {
-        endSync({false, int(ConnectTimeoutReason),
+        endSync({false, false, int(ConnectTimeoutReason),
                  NetworkManagerStates::activeReasonText(ConnectTimeoutReason)});
     });
     m_syncLoop = &loop;
@@ -114,11 +157,11 @@ void TDialUp::waitForSyncEnd()
         emit connected();
         return;
     }
-    if (m_watch)
-        m_watch->deleteLater();
-    m_pending = nullptr;
-    if (!m_dialled.isEmpty())
-        hangUp(m_dialled);
+    if (result.entryFailed) {
+        emit error(result.code, result.text);
+        return;
+    }
+    hangUpPrevious();
     emit notConnected(result.code, result.text);
 }
 
@@ -132,6 +175,9 @@ void TDialUp::endSync(const SyncResult &result)
 
 void TDialUp::hangUpPrevious()
 {
+    if (m_lookup)
+        m_lookup->deleteLater();
+    m_lookup = nullptr;
     if (m_watch)
         m_watch->deleteLater();
     m_pending = nullptr;
@@ -139,18 +185,25 @@ void TDialUp::hangUpPrevious()
         hangUp(m_dialled);
 }
 
-bool TDialUp::getActiveConnections()
+void TDialUp::getActiveConnections()
 {
-    const auto listed = m_bus.activeConnections();
-    if (!listed)
-        return false;
-    for (const NetworkManagerBus::Active &active : *listed) {
-        const int status = NetworkManagerStates::dialState(active.state, active.deviceState);
-        emit activeConnection(active.path, status, DialStates::text(status), active.id,
-                              NetworkManagerStates::deviceTypeName(active.deviceType),
-                              active.deviceName);
-    }
-    return true;
+    QObject *context = replaceContext(m_listing, this);
+    m_bus.activeConnections(context, [this, context](const auto &listed) {
+        if (!endContext(m_listing, context))
+            return;
+        const auto *found = std::get_if<QList<NetworkManagerBus::Active>>(&listed);
+        if (!found) {
+            emit activeConnectionsListed(false);
+            return;
+        }
+        for (const NetworkManagerBus::Active &active : *found) {
+            const int status = NetworkManagerStates::dialState(active.state, active.deviceState);
+            emit activeConnection(active.path, status, DialStates::text(status), active.id,
+                                  NetworkManagerStates::deviceTypeName(active.deviceType),
+                                  active.deviceName);
+        }
+        emit activeConnectionsListed(true);
+    });
 }
 
 void TDialUp::hangUp(const QString &handle)
@@ -162,9 +215,12 @@ void TDialUp::hangUp(const QString &handle)
 
 void TDialUp::hangUpAll()
 {
-    const auto listed = m_bus.activeConnections();
-    if (!listed)
-        return;
-    for (const NetworkManagerBus::Active &active : *listed)
-        hangUp(active.path);
+    auto *context = new QObject(this);
+    m_bus.activeConnections(context, [this, context](const auto &listed) {
+        context->deleteLater();
+        if (const auto *found = std::get_if<QList<NetworkManagerBus::Active>>(&listed)) {
+            for (const NetworkManagerBus::Active &active : *found)
+                hangUp(active.path);
+        }
+    });
 }

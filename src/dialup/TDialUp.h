@@ -34,16 +34,20 @@ public:
     /// The names the last getEntries() found.
     QStringList entries() const { return m_entries; }
 
-    /// Replaces entries() with the profiles in NetworkManager's order (at most 100) and emits
-    /// entryGet() for each. Without NetworkManager the list is empty.
+    /// Replaces entries() with the profiles in NetworkManager's order (at most 100), then emits
+    /// entryGet() for each and entriesListed(). Without NetworkManager, or when its answer
+    /// cannot be read, the list is empty and entriesFailed() says why. Returns at once.
     void getEntries();
     /// Hangs up what this component dialled before, then activates entry(). dmAsync returns at
     /// once and reports through asyncEvent(); dmSync returns when the dial has ended. Ignored
     /// while a synchronous dial of this component is still waiting.
     void dial();
-    /// Emits activeConnection() once for every active connection (at most 100); false when
-    /// the listing failed (nothing emitted).
-    bool getActiveConnections();
+    /// Lists the active connections: activeConnection() for each (at most 100), then
+    /// activeConnectionsListed(true); only activeConnectionsListed(false) when the listing
+    /// failed. Returns at once; a listing still running is replaced.
+    void getActiveConnections();
+    /// True while a getActiveConnections() waits for NetworkManager.
+    bool isListing() const { return m_listing != nullptr; }
     /// Ends the active connection `handle` (from activeConnection()); failures are ignored.
     void hangUp(const QString &handle);
     /// Lists the active connections and hangs up every one of them.
@@ -54,6 +58,9 @@ public:
 
 signals:
     void entryGet(const QString &name);
+    void entriesListed();
+    /// The entries could not be read: NetworkManager's error code and text.
+    void entriesFailed(int code, const QString &text);
     void dialing();
     /// Synchronous dial succeeded.
     void connected();
@@ -70,16 +77,20 @@ signals:
     void activeConnection(const QString &handle, int status, const QString &statusText,
                           const QString &entryName, const QString &deviceType,
                           const QString &deviceName);
+    /// The end of a getActiveConnections(); false when the listing failed.
+    void activeConnectionsListed(bool listed);
 
 private:
     struct SyncResult
     {
         bool connected = false;
+        bool entryFailed = false; // the profile could not be read: an error(), not a dial
         int code = 0;
         QString text;
     };
 
     void hangUpPrevious();
+    void profileFound(const NetworkManagerBus::Result<QString> &profile, DialMode mode);
     void activationStarted(QDBusPendingCallWatcher *call, DialMode mode);
     void waitForSyncEnd();
     void endSync(const SyncResult &result);
@@ -91,6 +102,11 @@ private:
     QString m_dialled;
     QPointer<ActivationWatch> m_watch;
     QPointer<QDBusPendingCallWatcher> m_pending;
+    // Each asynchronous step answers to a context of its own; a newer step replaces it, and an
+    // answer whose context is no longer the current one is dropped.
+    QPointer<QObject> m_lookup;
+    QPointer<QObject> m_entriesListing;
+    QPointer<QObject> m_listing;
     QEventLoop *m_syncLoop = nullptr;
     SyncResult m_syncResult;
 };

@@ -7,6 +7,11 @@ TOnLineDetect::TOnLineDetect(const QDBusConnection &bus, QObject *parent)
 {
     m_timer.setInterval(DefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &TOnLineDetect::poll);
+    connect(&m_dialUp, &TDialUp::activeConnection, this, [this](const QString &, int status) {
+        if (status == DialStates::Connected)
+            ++m_counting;
+    });
+    connect(&m_dialUp, &TDialUp::activeConnectionsListed, this, &TOnLineDetect::counted);
 }
 
 void TOnLineDetect::setActive(bool active)
@@ -18,19 +23,20 @@ void TOnLineDetect::setActive(bool active)
 }
 
 // Only connections that are up count: one still activating or already going down is not a
-// connection to the internet yet (or any more).
+// connection to the internet yet (or any more). A poll is left out while the previous one has
+// not been answered, so a slow NetworkManager is never asked faster than it answers.
 void TOnLineDetect::poll()
 {
-    int up = 0;
-    const auto counter =
-        connect(&m_dialUp, &TDialUp::activeConnection, this, [&up](const QString &, int status) {
-            if (status == DialStates::Connected)
-                ++up;
-        });
-    const bool listed = m_dialUp.getActiveConnections();
-    disconnect(counter);
-    if (!listed || up == m_count)
+    if (m_dialUp.isListing())
         return;
-    m_count = up;
+    m_counting = 0;
+    m_dialUp.getActiveConnections();
+}
+
+void TOnLineDetect::counted(bool listed)
+{
+    if (!listed || m_counting == m_count)
+        return;
+    m_count = m_counting;
     emit changed();
 }

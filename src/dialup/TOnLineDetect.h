@@ -24,7 +24,8 @@ public:
     /// Connections up at the last poll.
     int count() const { return m_count; }
 
-    /// One poll now; a failed listing leaves everything as it was.
+    /// Starts one poll now, unless one is still waiting for its answer; a failed listing
+    /// leaves everything as it was.
     void poll();
 
 signals:
@@ -32,7 +33,10 @@ signals:
     void changed();
 
 private:
+    void counted(bool listed);
+
     TDialUp m_dialUp;
     QTimer m_timer;
     int m_count = 0;
+    int m_counting = 0; // connections up in the listing under way
 };

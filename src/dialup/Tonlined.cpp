@@ -133,6 +133,9 @@ void Tonlined::connectEvents()
             ErrorGuard::guarded([this] { OnLineDetect1Change(); }));
     connect(DialUp, &TDialUp::entryGet, this,
             ErrorGuard::guarded([this](const QString &name) { DialUpEntryGet(name); }));
+    connect(DialUp, &TDialUp::entriesFailed, this,
+            ErrorGuard::guarded(
+                [this](int code, const QString &text) { DialUpEntriesFailed(code, text); }));
     connect(DialUp, &TDialUp::dialing, this,
             ErrorGuard::guarded([this] { dialPanel->setText(QStringLiteral("Marcando")); }));
     connect(DialUp, &TDialUp::connected, this,
@@ -172,6 +175,16 @@ void Tonlined::OnLineDetect1Change()
 void Tonlined::DialUpEntryGet(const QString &name)
 {
     ListBox1->addItem(name);
+}
+
+// Said once, when the entries are read at creation: without it the user sees only an empty
+// list and, on dialling, a request to choose an entry.
+void Tonlined::DialUpEntriesFailed(int code, const QString &text)
+{
+    if (NetworkManagerBus::isAbsent({code, text}))
+        log(QStringLiteral("No responde ningún gestor de conexiones en el bus del sistema"));
+    else
+        log(QStringLiteral("No se han podido leer las conexiones: ") + text);
 }
 
 void Tonlined::DialUpAsyncEvent(const QString &text)

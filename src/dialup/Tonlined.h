@@ -33,6 +33,7 @@ private:
 
     void OnLineDetect1Change();
     void DialUpEntryGet(const QString &name);
+    void DialUpEntriesFailed(int code, const QString &text);
     void DialUpAsyncEvent(const QString &text);
     void DialUpActiveConnection(const QString &handle);
     void b1Click();

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,6 +45,7 @@ PrivateNetworkBus::PrivateNetworkBus()
 PrivateNetworkBus::~PrivateNetworkBus()
 {
     QDBusConnection::disconnectFromBus(m_connectionName);
+    resume();
     for (QProcess *process : {&m_mock, &m_daemon}) {
         if (process->state() == QProcess::NotRunning)
             continue;
@@ -117,7 +119,7 @@ void PrivateNetworkBus::startNetworkManager()
                          QStringLiteral("--system"), QStringLiteral("--template"),
                          QStringLiteral("networkmanager")});
     m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_mock.setStandardOutputFile(QProcess::nullDevice());
+    m_mock.setStandardOutputFile(m_dir.filePath(QStringLiteral("mock.log")));
     m_mock.start();
     if (!m_mock.waitForStarted(5000))
         abortTests(QStringLiteral("python3 -m dbusmock did not start"));
@@ -214,39 +216,65 @@ QStringList PrivateNetworkBus::activePaths() const
     return paths;
 }
 
-void PrivateNetworkBus::addMethod(const QString &objectPath, const QString &interface,
-                                  const QString &method, const QString &in, const QString &out,
-                                  const QString &code)
+void PrivateNetworkBus::answer(const QString &objectPath, const QString &interface,
+                               const QString &method, const QString &in, const QString &out,
+                               const QString &code)
 {
     callMock(objectPath, QStringLiteral("AddMethod"), {interface, method, in, out, code});
 }
 
+void PrivateNetworkBus::setProperty(const QString &objectPath, const QString &interface,
+                                    const QString &name, const QVariant &value)
+{
+    callMock(Main, QStringLiteral("SetProperty"), {objectPath, interface, name, variant(value)});
+}
+
+void PrivateNetworkBus::pause()
+{
+    if (m_mock.state() == QProcess::Running)
+        ::kill(pid_t(m_mock.processId()), SIGSTOP);
+}
+
+void PrivateNetworkBus::resume()
+{
+    if (m_mock.state() == QProcess::Running)
+        ::kill(pid_t(m_mock.processId()), SIGCONT);
+}
+
+int PrivateNetworkBus::logged(const QString &text) const
+{
+    QFile log(m_dir.filePath(QStringLiteral("mock.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    return int(QString::fromUtf8(log.readAll()).count(text));
+}
+
 void PrivateNetworkBus::makeActivationSlow()
 {
-    addMethod(Manager, NetworkManagerBus::Service, QStringLiteral("ActivateConnection"),
-              QStringLiteral("ooo"), QStringLiteral("o"),
-              QStringLiteral("p = self.AddActiveConnection(['%1'], args[0], '/', "
-                             "'slow%d' % len(objects), 1)\n"
-                             "objects['%1'].Set('%2', 'State', dbus.UInt32(30))\n"
-                             "ret = dbus.ObjectPath(p)")
-                  .arg(DevicePath, NetworkManagerBus::DeviceInterface));
+    answer(Manager, NetworkManagerBus::Service, QStringLiteral("ActivateConnection"),
+           QStringLiteral("ooo"), QStringLiteral("o"),
+           QStringLiteral("p = self.AddActiveConnection(['%1'], args[0], '/', "
+                          "'slow%d' % len(objects), 1)\n"
+                          "objects['%1'].Set('%2', 'State', dbus.UInt32(30))\n"
+                          "ret = dbus.ObjectPath(p)")
+               .arg(DevicePath, NetworkManagerBus::DeviceInterface));
 }
 
 void PrivateNetworkBus::refuseActivation(const QString &message)
 {
-    addMethod(Manager, NetworkManagerBus::Service, QStringLiteral("ActivateConnection"),
-              QStringLiteral("ooo"), QStringLiteral("o"),
-              QStringLiteral("raise dbus.exceptions.DBusException('%1', "
-                             "name='org.freedesktop.NetworkManager.UnknownDevice')")
-                  .arg(message));
+    answer(Manager, NetworkManagerBus::Service, QStringLiteral("ActivateConnection"),
+           QStringLiteral("ooo"), QStringLiteral("o"),
+           QStringLiteral("raise dbus.exceptions.DBusException('%1', "
+                          "name='org.freedesktop.NetworkManager.UnknownDevice')")
+               .arg(message));
 }
 
 void PrivateNetworkBus::breakProfile(const QString &profilePath)
 {
-    addMethod(profilePath, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
-              QStringLiteral("GetSettings"), {}, QStringLiteral("a{sa{sv}}"),
-              QStringLiteral("raise dbus.exceptions.DBusException('unreadable', "
-                             "name='org.freedesktop.NetworkManager.Settings.PermissionDenied')"));
+    answer(profilePath, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+           QStringLiteral("GetSettings"), {}, QStringLiteral("a{sa{sv}}"),
+           QStringLiteral("raise dbus.exceptions.DBusException('unreadable', "
+                          "name='org.freedesktop.NetworkManager.Settings.PermissionDenied')"));
 }
 
 void PrivateNetworkBus::emitDeviceState(uint state, uint previous, uint reason)
@@ -265,6 +293,5 @@ void PrivateNetworkBus::emitActiveState(const QString &active, uint state, uint 
 
 void PrivateNetworkBus::setActiveState(const QString &active, uint state)
 {
-    callMock(Main, QStringLiteral("SetProperty"),
-             {active, NetworkManagerBus::ActiveInterface, QStringLiteral("State"), variant(state)});
+    setProperty(active, NetworkManagerBus::ActiveInterface, QStringLiteral("State"), state);
 }

@@ -42,6 +42,18 @@ public:
     /// Reading the profile at `path` fails from now on.
     void breakProfile(const QString &path);
 
+    /// Replaces (or adds) `method` of the object at `path`: python code as dbusmock takes it.
+    void answer(const QString &path, const QString &interface, const QString &method,
+                const QString &in, const QString &out, const QString &code);
+    /// Sets a property to `value` (sent as a variant of the value's own D-Bus type).
+    void setProperty(const QString &path, const QString &interface, const QString &name,
+                     const QVariant &value);
+    /// Stops NetworkManager's double from answering (SIGSTOP to its PID) until resume().
+    void pause();
+    void resume();
+    /// How many lines of the double's call log contain `text`.
+    int logged(const QString &text) const;
+
     void emitDeviceState(uint state, uint previous, uint reason);
     void emitActiveState(const QString &active, uint state, uint reason);
     /// Sets the active connection's State and sends the property change.
@@ -50,8 +62,6 @@ public:
 private:
     void requirePrivateBus() const;
     QDBusMessage callMock(const QString &path, const QString &method, const QVariantList &args);
-    void addMethod(const QString &path, const QString &interface, const QString &method,
-                   const QString &in, const QString &out, const QString &code);
 
     QTemporaryDir m_dir;
     QProcess m_daemon;

@@ -4,6 +4,7 @@
 
 #include "common/ErrorGuard.h"
 #include "common/KorError.h"
+#include "dialup/TDialUp.h"
 #include "dialup/Tonlined.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +44,7 @@ private slots:
     void redialWithTheEntryDeselectedReportsIt();
     void twoToOneIsStillOnline();
     void cutEndsEveryConnection();
+    void withoutNetworkManagerTheLogSaysSo(); // stops the double: keep last
 
 private:
     void openWindow();
@@ -77,7 +80,11 @@ void TestOnlined::cleanup()
 void TestOnlined::openWindow()
 {
     m_window = std::make_unique<Tonlined>(m_host, nullptr, m_bus.connection());
+    auto *dialUp = m_window->findChild<TDialUp *>(QStringLiteral("DialUp"));
+    QSignalSpy listed(dialUp, &TDialUp::entriesListed);
+    QSignalSpy failed(dialUp, &TDialUp::entriesFailed);
     m_window->show();
+    QVERIFY(QTest::qWaitFor([&] { return !listed.isEmpty() || !failed.isEmpty(); }));
 }
 
 void TestOnlined::select(const QString &entry)
@@ -311,8 +318,20 @@ void TestOnlined::cutEndsEveryConnection()
     QTRY_COMPARE(logTexts().size(), 1);
     QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("FlatButton1")),
                       Qt::LeftButton);
-    QVERIFY(m_bus.activePaths().isEmpty());
+    QTRY_VERIFY(m_bus.activePaths().isEmpty());
     QTRY_COMPARE(logTexts().constLast(), QStringLiteral("Desconexión detectada"));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestOnlined::withoutNetworkManagerTheLogSaysSo()
+{
+    m_bus.stopNetworkManager();
+    openWindow();
+    const QStringList said{"No responde ningún gestor de conexiones en el bus del sistema"};
+    QCOMPARE(logTexts(), said);
+    QTest::qWait(700); // the detector's failing polls add nothing
+    QCOMPARE(logTexts(), said);
+    QCOMPARE(m_window->findChild<QListWidget *>(QStringLiteral("ListBox1"))->count(), 0);
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
