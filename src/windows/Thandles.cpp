@@ -137,15 +137,15 @@ void Thandles::buildControls()
     CheckBox1->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
     grid->addWidget(CheckBox1, 8, 0, 1, 4);
 
-    manipulator = new QWidget(this);
-    manipulator->setGeometry(0, shortClientHeight, clientWidth, tallOuterHeight - shortOuterHeight);
-    manipulator->hide(); // uncovered by the check box
-    auto *lower = new QVBoxLayout(manipulator);
-    ListBox1 = named(new QListWidget(manipulator), QStringLiteral("ListBox1"));
+    m_section = new QWidget(this);
+    m_section->setGeometry(0, shortClientHeight, clientWidth, tallOuterHeight - shortOuterHeight);
+    m_section->hide(); // uncovered by the check box
+    auto *lower = new QVBoxLayout(m_section);
+    ListBox1 = named(new QListWidget(m_section), QStringLiteral("ListBox1"));
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     intru = named(new QLabel(QStringLiteral("Hacer clic con el botón secundario del ratón en el "
                                             "cuadro negro para más opciones."),
-                             manipulator),
+                             m_section),
                   QStringLiteral("intru"), false);
     intru->setWordWrap(true);
     lower->addWidget(ListBox1, 1);
@@ -257,7 +257,7 @@ void Thandles::CheckBox1Click()
         isVisible() ? frameGeometry().height() - height() : shortOuterHeight - shortClientHeight;
     const int outerHeight = CheckBox1->isChecked() ? tallOuterHeight : shortOuterHeight;
     setFixedSize(clientWidth, outerHeight - frame);
-    manipulator->setVisible(CheckBox1->isChecked());
+    m_section->setVisible(CheckBox1->isChecked());
     keepInWorkArea(outerHeight);
 }
 

@@ -74,7 +74,7 @@ private:
     QLabel *Label3, *intru;
     QPushButton *Copiarinforme1;
     QCheckBox *CheckBox1;
-    QWidget *manipulator; ///< the section below the check box
+    QWidget *m_section; ///< the manipulator, below the check box
     QListWidget *ListBox1;
     QMenu *PopupMenu1;
     QAction *Refrescarlista1, *Cerrarventana1, *Moverventana1, *Maximizarventana1,
