@@ -7,40 +7,33 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
 namespace {
 
-// Far more than MaxEntries lines of two numbers: a file grown or planted beyond it is read
-// from its tail only.
-constexpr qint64 MaxRead = 64 * 1024;
+// Room for MaxEntries lines twice over: a file grown or planted beyond it is read from its
+// tail only.
+constexpr qint64 MaxRead = 128 * 1024;
+constexpr qsizetype MaxIdLength = 64;
 
 // /proc/stat's boot time is rounded to the second and moves by one when the clock is trimmed.
 constexpr qint64 SameBootSlack = 1;
 
-std::optional<ShutdownCut> parse(const QByteArray &line)
+constexpr char NoCut = '-';
+
+bool sameBoot(qint64 boot, const QByteArray &id, qint64 otherBoot, const QByteArray &otherId)
 {
-    const QList<QByteArray> fields = line.trimmed().split(' ');
-    if (fields.size() != 2)
-        return std::nullopt;
-    bool cutOk = false;
-    bool bootOk = false;
-    const qint64 cut = fields[0].toLongLong(&cutOk);
-    const qint64 boot = fields[1].toLongLong(&bootOk);
-    if (!cutOk || !bootOk)
-        return std::nullopt;
-    ShutdownCut entry{QDateTime::fromSecsSinceEpoch(cut), QDateTime::fromSecsSinceEpoch(boot)};
-    if (!entry.cut.isValid() || !entry.boot.isValid())
-        return std::nullopt;
-    entry.clockJumped = boot < cut;
-    return entry;
+    if (!id.isEmpty() && !otherId.isEmpty())
+        return id == otherId;
+    return std::llabs(boot - otherBoot) <= SameBootSlack;
 }
 
-QByteArray format(const ShutdownCut &entry)
+ShutdownCut cutOf(qint64 cut, qint64 boot)
 {
-    return QByteArray::number(entry.cut.toSecsSinceEpoch()) + ' ' +
-           QByteArray::number(entry.boot.toSecsSinceEpoch()) + '\n';
+    return {QDateTime::fromSecsSinceEpoch(cut), QDateTime::fromSecsSinceEpoch(boot), boot < cut};
 }
 
 } // namespace
@@ -69,7 +62,7 @@ std::optional<ShutdownCut> ShutdownHistory::lastCut(const QString &path)
     return entries.last();
 }
 
-QList<ShutdownCut> ShutdownHistory::all() const
+QList<ShutdownHistory::Line> ShutdownHistory::lines() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
@@ -78,37 +71,77 @@ QList<ShutdownCut> ShutdownHistory::all() const
     const bool cutShort = size > MaxRead;
     if (cutShort && !file.seek(size - MaxRead))
         return {};
-    QList<QByteArray> lines = file.read(MaxRead).split('\n');
-    if (cutShort && !lines.isEmpty())
-        lines.removeFirst(); // begins inside a line
-    QList<ShutdownCut> entries;
-    for (const QByteArray &line : lines) {
-        if (const std::optional<ShutdownCut> entry = parse(line))
-            entries.append(*entry);
+    QList<QByteArray> texts = file.read(MaxRead).split('\n');
+    if (cutShort && !texts.isEmpty())
+        texts.removeFirst(); // begins inside a line
+    QList<Line> result;
+    for (const QByteArray &text : texts) {
+        const QList<QByteArray> fields = text.trimmed().split(' ');
+        if (fields.size() < 2 || fields.size() > 3)
+            continue;
+        Line line;
+        bool bootOk = false;
+        line.boot = fields[1].toLongLong(&bootOk);
+        bool cutOk = fields[0] == QByteArray(1, NoCut);
+        if (!cutOk)
+            line.cut = fields[0].toLongLong(&cutOk);
+        if (fields.size() == 3)
+            line.bootId = fields[2];
+        const qint64 limit = QDateTime(QDate(9999, 12, 31), QTime(0, 0)).toSecsSinceEpoch();
+        if (cutOk && bootOk && line.boot > 0 && line.boot < limit &&
+            (!line.cut || (*line.cut > 0 && *line.cut < limit)))
+            result.append(line);
     }
-    if (entries.size() > MaxEntries)
-        entries.remove(0, entries.size() - MaxEntries);
-    return entries;
+    if (result.size() > MaxEntries)
+        result.remove(0, result.size() - MaxEntries);
+    return result;
 }
 
-bool ShutdownHistory::add(const QDateTime &lastRecord, const QDateTime &boot)
+QList<ShutdownCut> ShutdownHistory::all() const
 {
-    QList<ShutdownCut> entries = all();
-    if (!entries.isEmpty()) {
-        const ShutdownCut &newest = entries.last();
-        if (std::llabs(newest.boot.secsTo(boot)) <= SameBootSlack ||
-            newest.cut.toSecsSinceEpoch() == lastRecord.toSecsSinceEpoch())
-            return false;
+    QList<ShutdownCut> cuts;
+    for (const Line &line : lines()) {
+        if (line.cut)
+            cuts.append(cutOf(*line.cut, line.boot));
     }
-    entries.append({lastRecord, boot, boot < lastRecord});
+    return cuts;
+}
+
+bool ShutdownHistory::noteBoot(const QDateTime &boot, const QString &bootId,
+                               const QDateTime &lastRecord)
+{
+    QList<Line> entries = lines();
+    Line noted{std::nullopt, boot.toSecsSinceEpoch(), bootId.toLatin1()};
+    // An id is one short word of letters, digits and dashes; anything else is not written.
+    if (noted.bootId.size() > MaxIdLength ||
+        !std::all_of(noted.bootId.cbegin(), noted.bootId.cend(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+        }))
+        noted.bootId.clear();
+    if (!entries.isEmpty() &&
+        sameBoot(entries.last().boot, entries.last().bootId, noted.boot, noted.bootId))
+        return false;
+    if (lastRecord.isValid()) {
+        const qint64 cut = lastRecord.toSecsSinceEpoch();
+        const auto counted = std::find_if(entries.crbegin(), entries.crend(),
+                                          [](const Line &line) { return line.cut.has_value(); });
+        if (counted == entries.crend() || *counted->cut != cut)
+            noted.cut = cut;
+    }
+    entries.append(noted);
     if (entries.size() > MaxEntries)
         entries.remove(0, entries.size() - MaxEntries);
     QByteArray bytes;
-    for (const ShutdownCut &entry : entries)
-        bytes += format(entry);
+    for (const Line &line : entries) {
+        bytes += (line.cut ? QByteArray::number(*line.cut) : QByteArray(1, NoCut)) + ' ' +
+                 QByteArray::number(line.boot);
+        if (!line.bootId.isEmpty())
+            bytes += ' ' + line.bootId;
+        bytes += '\n';
+    }
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         throw InOutError(errno ? errno : EACCES);
     if (!AtomicFile::replace(m_path, bytes))
         throw InOutError(errno);
-    return true;
+    return noted.cut.has_value();
 }

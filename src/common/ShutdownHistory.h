@@ -19,9 +19,10 @@ struct ShutdownCut
     qint64 seconds() const { return cut.secsTo(boot); }
 };
 
-// The history of cuts kept beside the shutdown log: one line per boot, "<cut> <boot>" in
-// seconds since the epoch, oldest first. Reads look at the file's tail only and writes keep
-// the newest entries only, so the file stays small however long the suite is used.
+// The history of cuts kept beside the shutdown log, oldest first: one line per boot noted,
+// "<cut> <boot> <boot id>" in seconds since the epoch, with "-" for the cut of a boot that
+// followed no recorded session. Reads look at the file's tail only and writes keep the newest
+// lines only, so the file stays small however long the suite is used.
 class ShutdownHistory
 {
 public:
@@ -38,13 +39,23 @@ public:
 
     const QString &path() const { return m_path; }
 
-    /// Every readable entry, oldest first (at most MaxEntries).
+    /// Every readable cut, oldest first (at most MaxEntries).
     QList<ShutdownCut> all() const;
 
-    /// Adds the cut ended by the boot at `boot`, unless the history already has the cut of that
-    /// boot or that last record. True when added. Throws InOutError when it cannot be written.
-    bool add(const QDateTime &lastRecord, const QDateTime &boot);
+    /// Notes the boot that started at `boot` (`bootId` tells boots apart even when the clock
+    /// was stepped; empty when unknown) once. When it was not noted yet and `lastRecord` is a
+    /// moment not counted before, that is the cut the boot ended: true when it was added.
+    /// Throws InOutError when the history cannot be written.
+    bool noteBoot(const QDateTime &boot, const QString &bootId, const QDateTime &lastRecord);
 
 private:
+    struct Line
+    {
+        std::optional<qint64> cut;
+        qint64 boot = 0;
+        QByteArray bootId;
+    };
+    QList<Line> lines() const;
+
     QString m_path;
 };

@@ -9,7 +9,6 @@
 #include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
 #include "common/WhiteBackground.h"
-#include "shutdownlog/BootTime.h"
 #include "shutdownlog/CutReport.h"
 
 #include <QDateTime>
@@ -31,7 +30,7 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, BootClock bootTime, Q
                          Qt::WindowCloseButtonHint),
       m_host(host), m_log(logPath),
       m_history(QFileInfo(logPath).absolutePath() + QStringLiteral("/cortes.hist")),
-      m_bootTime(bootTime ? std::move(bootTime) : [] { return BootTime::read(); })
+      m_bootTime(bootTime ? std::move(bootTime) : BootClock(&BootTime::current))
 {
     setObjectName(QStringLiteral("Thoralog"));
     setWindowTitle(QStringLiteral("Horalog 1.2"));
@@ -165,16 +164,15 @@ void Thoralog::b1Click()
     b1->setEnabled(false);
     b2->setEnabled(true);
     Label7->show();
-    addPreviousCut();
+    noteBoot();
 }
 
-void Thoralog::addPreviousCut()
+void Thoralog::noteBoot()
 {
-    const QDateTime lastRecord = m_log.lastWritten();
-    const std::optional<QDateTime> boot = m_bootTime();
-    if (!lastRecord.isValid() || !boot)
+    const std::optional<BootTime::Boot> boot = m_bootTime();
+    if (!boot)
         return;
-    if (m_history.add(lastRecord, *boot))
+    if (m_history.noteBoot(boot->time, boot->id, m_log.lastWritten()))
         showLastCut();
 }
 

@@ -3,6 +3,7 @@
 #include "shutdownlog/ShutdownLogFile.h"
 
 #include "common/ShutdownHistory.h"
+#include "shutdownlog/BootTime.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -24,7 +25,7 @@ class Thoralog : public QWidget
 
 public:
     explicit Thoralog(ToolHost &host, QWidget *owner = nullptr);
-    using BootClock = std::function<std::optional<QDateTime>()>;
+    using BootClock = std::function<std::optional<BootTime::Boot>()>;
 
     /// Records into `logPath` in place of the suite's own log, with the history of cuts beside
     /// it; `bootTime` tells when the running system started (by default the kernel's figure).
@@ -48,8 +49,9 @@ private:
     void SpeedButton3Click();
     void SpeedButton2Click();
     void exportarClick();
-    /// Adds the cut that ended the previous session, before the first tick overwrites it.
-    void addPreviousCut();
+    /// Notes this boot and the cut that ended the previous session, before the first tick
+    /// overwrites its last record.
+    void noteBoot();
     void showLastCut();
 
     ToolHost &m_host;

@@ -32,12 +32,13 @@ private slots:
         ShutdownHistory history(dir.filePath(QStringLiteral("state/korvanix/cortes.hist")));
         QVERIFY(!ShutdownHistory::lastCut(history.path()));
 
-        QVERIFY(history.add(at(1000), at(8500)));
-        // The same boot again, also seen one second off, and a later boot with no new record.
-        QVERIFY(!history.add(at(9000), at(8500)));
-        QVERIFY(!history.add(at(9000), at(8501)));
-        QVERIFY(!history.add(at(1000), at(20000)));
-        QVERIFY(history.add(at(30000), at(29000)));
+        QVERIFY(history.noteBoot(at(8500), "b1", at(1000)));
+        // The same boot again, also with its time stepped by the clock, adds nothing.
+        QVERIFY(!history.noteBoot(at(8500), "b1", at(9000)));
+        QVERIFY(!history.noteBoot(at(8800), "b1", at(9000)));
+        // A later boot with no new record: the cut was counted already.
+        QVERIFY(!history.noteBoot(at(20000), "b2", at(1000)));
+        QVERIFY(history.noteBoot(at(29000), "b3", at(30000)));
 
         const QList<ShutdownCut> entries = history.all();
         QCOMPARE(entries.size(), 2);
@@ -51,13 +52,29 @@ private slots:
         QVERIFY(last->clockJumped);
     }
 
+    // The first recording of a boot leaves no cut; a later start of the suite in that boot finds
+    // that boot's own record, which is no cut either.
+    void firstUseInABoot()
+    {
+        QTemporaryDir dir;
+        ShutdownHistory history(dir.filePath(QStringLiteral("cortes.hist")));
+        QVERIFY(!history.noteBoot(at(8500), "b1", QDateTime()));
+        QVERIFY(!history.noteBoot(at(8500), "b1", at(9000)));
+        QVERIFY(history.all().isEmpty());
+        // Without ids, boot times a second apart are one boot.
+        QVERIFY(!history.noteBoot(at(50000), "", QDateTime()));
+        QVERIFY(!history.noteBoot(at(50001), "", at(50100)));
+        QVERIFY(history.noteBoot(at(60000), "", at(50100)));
+        QCOMPARE(history.all().size(), 1);
+    }
+
     // A damaged or planted file: bad lines are skipped, only the tail is read, and a rewrite
     // keeps the newest entries only.
     void untrustedFile()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("cortes.hist"));
-        QByteArray bytes = "basura\n1 2 3\n-x 5\n";
+        QByteArray bytes = "basura\n1 2 3 4\n-x 5\n- 7 id\n";
         for (int i = 0; i < 20000; ++i)
             bytes += QByteArray::number(100000 + 2 * i) + ' ' + QByteArray::number(100001 + 2 * i) +
                      '\n';
@@ -67,12 +84,20 @@ private slots:
         QCOMPARE(entries.size(), ShutdownHistory::MaxEntries);
         QCOMPARE(entries.last().cut, at(100000 + 2 * 19999));
 
-        QVERIFY(history.add(at(500000), at(600000)));
+        QVERIFY(history.noteBoot(at(600000), "otro", at(500000)));
         QVERIFY(QFileInfo(path).size() < 64 * 1024);
         entries = history.all();
         QCOMPARE(entries.size(), ShutdownHistory::MaxEntries);
         QCOMPARE(entries.last().boot, at(600000));
         QCOMPARE(entries.first().cut, at(100000 + 2 * (20000 - ShutdownHistory::MaxEntries + 1)));
+
+        // An id that is not one short word is not written.
+        QVERIFY(!history.noteBoot(at(700000), "dos\npalabras", QDateTime()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY(written.endsWith("\n- 700000\n"));
+        QVERIFY(!written.contains("palabras"));
     }
 
     void unwritable()
@@ -80,7 +105,7 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("korvanix")), "un archivo");
         ShutdownHistory history(dir.filePath(QStringLiteral("korvanix/cortes.hist")));
-        QVERIFY_THROWS_EXCEPTION(InOutError, history.add(at(1), at(2)));
+        QVERIFY_THROWS_EXCEPTION(InOutError, history.noteBoot(at(2), "b", at(1)));
     }
 
     void stateFolder()

@@ -49,7 +49,7 @@ struct Fixture
 
     QTemporaryDir dir;
     QString path;
-    std::optional<QDateTime> boot;
+    std::optional<BootTime::Boot> boot;
     FakeToolHost host;
     ScriptedPrompter prompter;
     Thoralog window;
@@ -193,7 +193,7 @@ private slots:
         Fixture f;
         QCOMPARE(f.text("Label8"), QStringLiteral("Todavía no hay cortes en el historial"));
         leaveLog(f.path, at("21/12/2026 03:12:47"));
-        f.boot = at("21/12/2026 05:17:52");
+        f.boot = BootTime::Boot{at("21/12/2026 05:17:52"), "arranque-1"};
         f.button("b1")->click();
         const QString summary =
             QStringLiteral("Último corte: 03:12:47 del 21/12/2026, duró 2 h 05 min");
@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(ShutdownHistory(history).all().size(), 1);
 
         FakeToolHost host;
-        Thoralog nextRun(host, f.path, [] { return at("21/12/2026 05:17:52"); });
+        Thoralog nextRun(host, f.path, [&f] { return f.boot; });
         nextRun.show();
         QCOMPARE(nextRun.findChild<QLabel *>(QStringLiteral("Label8"))->text(), summary);
 
@@ -228,16 +228,26 @@ private slots:
     void noCutWithoutLogOrBootTime()
     {
         Fixture f;
-        f.boot = at("21/12/2026 05:17:52");
+        f.boot = BootTime::Boot{at("21/12/2026 05:17:52"), "arranque-1"};
         f.button("b1")->click(); // no log yet
+        f.waitForTicks();
         f.button("b2")->click();
+        // The suite started again in the same boot finds this boot's own record: no cut.
+        FakeToolHost host;
+        Thoralog sameBoot(host, f.path, [&f] { return f.boot; });
+        sameBoot.show();
+        sameBoot.findChild<QPushButton *>(QStringLiteral("b1"))->click();
+        sameBoot.findChild<QPushButton *>(QStringLiteral("b2"))->click();
+        QCOMPARE(ShutdownHistory(QFileInfo(f.path).absolutePath() + "/cortes.hist").all().size(),
+                 0);
         Fixture g;
         leaveLog(g.path, at("21/12/2026 03:12:47"));
         g.button("b1")->click(); // the kernel gave no boot time
         for (const Fixture *fixture : {&f, &g}) {
             QCOMPARE(fixture->text("Label8"),
                      QStringLiteral("Todavía no hay cortes en el historial"));
-            QVERIFY(!QFile::exists(QFileInfo(fixture->path).absolutePath() + "/cortes.hist"));
+            QVERIFY(ShutdownHistory::lastCut(QFileInfo(fixture->path).absolutePath() +
+                                             "/cortes.hist") == std::nullopt);
         }
     }
 
@@ -288,8 +298,11 @@ private slots:
         QVERIFY(!bootIn("cpu  1 2 3\nbtime\n"));
         QVERIFY(!bootIn("btime -5\n"));
         QVERIFY(!BootTime::read(dir.filePath(QStringLiteral("missing"))));
-        const std::optional<QDateTime> real = BootTime::read();
-        QVERIFY(real && *real < QDateTime::currentDateTime());
+        QCOMPARE(BootTime::id(path), QString());
+        bootIn("6fa704f4-c830-4f0e-9818-c6d81026df94\n");
+        QCOMPARE(BootTime::id(path), QStringLiteral("6fa704f4-c830-4f0e-9818-c6d81026df94"));
+        const std::optional<BootTime::Boot> real = BootTime::current();
+        QVERIFY(real && real->time < QDateTime::currentDateTime());
     }
 
     void help()
