@@ -253,8 +253,9 @@ void Tkorchat::buildTopBar()
     nick->setFocusPolicy(Qt::ClickFocus);
     nick->setFixedWidth(70);
     Label2 = named(new QLabel(QStringLiteral("Puerto:"), Panel1), QStringLiteral("Label2"), false);
-    puerto = named(new QLineEdit(QString::number(ChatProtocol::defaultPort), Panel1),
-                   QStringLiteral("puerto"));
+    puerto = captioned(named(new QLineEdit(QString::number(ChatProtocol::defaultPort), Panel1),
+                             QStringLiteral("puerto")),
+                       Label2);
     puerto->setMaxLength(250);
     puerto->setFocusPolicy(Qt::ClickFocus);
     puerto->setFixedWidth(45);

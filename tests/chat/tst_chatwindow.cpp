@@ -5,6 +5,7 @@
 #include "chat/Tkorchat.h"
 #include "common/LocalAddress.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -125,6 +126,28 @@ private:
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    // As a screen reader meets the window: labels read their text, the port box is described by
+    // the caption beside it, and nothing inside the window says it is a window.
+    void controlsReadAsTheyShow()
+    {
+        QAccessible::setActive(true); // interfaces are made as soon as controls are named
+        Tkorchat w(m_toolHost);
+        w.show();
+        auto *port = child<QLineEdit>(w, "puerto");
+        QCOMPARE(child<QLabel>(w, "Label2")->buddy(), port);
+        QCOMPARE(port->accessibleName(), QString("puerto"));
+        QCOMPARE(port->accessibleDescription(), QString("Puerto"));
+        for (QWidget *widget : w.findChildren<QWidget *>()) {
+            if (const auto *label = qobject_cast<QLabel *>(widget))
+                QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
+            const QAccessible::Role role = QAccessible::queryAccessibleInterface(widget)->role();
+            if (!widget->isWindow())
+                QVERIFY2(role != QAccessible::Window && role != QAccessible::Dialog,
+                         qPrintable(widget->objectName()));
+        }
+        QAccessible::setActive(false);
+    }
 
     void windowAndStrips()
     {

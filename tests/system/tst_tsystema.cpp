@@ -4,6 +4,7 @@
 #include "system/Tsystema.h"
 #include "SystemFakes.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -172,6 +173,24 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), address->text());
         QCOMPARE(f.prompter.messages,
                  QStringList{QStringLiteral("Tu IP ha sido copiada al portapapeles")});
+    }
+
+    // As a screen reader meets the panel: the running time and the address read their text,
+    // and nothing inside the window says it is a window.
+    void controlsReadAsTheyShow()
+    {
+        QAccessible::setActive(true); // interfaces are made as soon as controls are named
+        Fixture f;
+        f.window->show();
+        for (QWidget *widget : f.window->findChildren<QWidget *>()) {
+            if (const auto *label = qobject_cast<QLabel *>(widget))
+                QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
+            const QAccessible::Role role = QAccessible::queryAccessibleInterface(widget)->role();
+            if (!widget->isWindow())
+                QVERIFY2(role != QAccessible::Window && role != QAccessible::Dialog,
+                         qPrintable(widget->objectName()));
+        }
+        QAccessible::setActive(false);
     }
 
     void withoutLinuxCounterpart()
