@@ -43,13 +43,17 @@ private:
                qobject_cast<const QTabBar *>(widget);
     }
 
-    // Parts of a composite control (a combo box's line edit, a spin box's editor).
+    // Parts of a composite control (a combo box's editor and list, a spin box's editor, a list's
+    // header): the control they belong to speaks for them.
     static bool isPartOfAnother(const QWidget *widget)
     {
-        const QWidget *parent = widget->parentWidget();
-        return parent && (qobject_cast<const QComboBox *>(parent) ||
-                          qobject_cast<const QAbstractSpinBox *>(parent) ||
-                          qobject_cast<const QAbstractItemView *>(parent->parentWidget()));
+        for (const QWidget *owner = widget->parentWidget(); owner; owner = owner->parentWidget()) {
+            if (qobject_cast<const QComboBox *>(owner) ||
+                qobject_cast<const QAbstractSpinBox *>(owner) ||
+                qobject_cast<const QAbstractItemView *>(owner))
+                return true;
+        }
+        return false;
     }
 
     static QRect placeIn(const QWidget *widget, const QWidget &window)
@@ -106,10 +110,12 @@ private:
                                          .arg(label->accessibleName());
                 continue;
             }
-            if (name.isEmpty() || isPartOfAnother(widget))
+            if (isPartOfAnother(widget))
                 continue;
             if (showsNoTextOfItsOwn(widget) && widget->accessibleName().isEmpty())
                 found << shown + QStringLiteral(": no accessible name");
+            if (name.isEmpty())
+                continue;
             const auto *button = qobject_cast<const QAbstractButton *>(widget);
             if (button && button->text().isEmpty() && button->accessibleName().isEmpty())
                 found << shown + QStringLiteral(": button without caption");
