@@ -2,18 +2,51 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace ProgramLauncher {
 
-bool start(const QString &commandLine)
+namespace {
+
+QString cannotStart(const QString &program, const QString &why)
 {
-    if (QFileInfo(commandLine).isFile())
-        return QProcess::startDetached(commandLine, {});
-    QStringList words = QProcess::splitCommand(commandLine);
-    if (words.isEmpty())
-        return false;
-    const QString program = words.takeFirst();
-    return QProcess::startDetached(program, words);
+    return QStringLiteral("Vigilia no ha podido iniciar «%1»: %2").arg(program, why);
+}
+
+QString missing(const QString &commandLine, const QString &program)
+{
+    QString why = QStringLiteral("no existe ese programa");
+    // The splitter groups words by double quotes only: a path in single quotes falls apart.
+    if (commandLine.contains(QLatin1Char('\'')))
+        why += QStringLiteral(" (las comillas simples no agrupan palabras: usa comillas dobles)");
+    return cannotStart(program, why);
+}
+
+} // namespace
+
+QString start(const QString &commandLine)
+{
+    QString program = commandLine;
+    QStringList arguments;
+    if (!QFileInfo(commandLine).isFile()) {
+        arguments = QProcess::splitCommand(commandLine);
+        if (arguments.isEmpty())
+            return QStringLiteral("Vigilia no ha podido iniciar el programa: no hay ninguna "
+                                  "orden escrita");
+        program = arguments.takeFirst();
+    }
+    const QFileInfo file(program);
+    if (program.contains(QLatin1Char('/')) ? !file.isFile()
+                                           : QStandardPaths::findExecutable(program).isEmpty())
+        return missing(commandLine, program);
+    if (file.isFile() && !file.isExecutable())
+        return cannotStart(program, QStringLiteral("no tiene permiso de ejecución"));
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (process.startDetached())
+        return {};
+    return cannotStart(program, process.errorString());
 }
 
 } // namespace ProgramLauncher

@@ -17,18 +17,19 @@ void ScheduledActions::run(Action action, const QString &commandLine)
     case PowerOff:
         return m_power.request(Request::PowerOff);
     case ShutDown:
-        return m_power.request(Request::Halt);
+        return m_power.request(Request::PowerOff);
     case Restart:
         return m_power.request(Request::Reboot);
     case ForcedShutDown:
-        return m_power.request(Request::Halt, true);
+        return m_power.request(Request::PowerOff, true);
     case Alarm:
         m_sound.start();
         Prompter::instance().message(QStringLiteral("Es la hora"));
         m_sound.stop();
         return;
     case StartProgram:
-        ProgramLauncher::start(commandLine);
+        if (const QString failure = ProgramLauncher::start(commandLine); !failure.isEmpty())
+            Prompter::instance().message(failure);
         return;
     case HangUp:
         return m_hangUp.hangUpAll();

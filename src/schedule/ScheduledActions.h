@@ -26,8 +26,9 @@ public:
     ScheduledActions(LogindPower &power, ConnectionHangUp &hangUp, AlarmSound &sound);
 
     /// Carries out `action`; StartProgram starts `commandLine`, HangUp only hangs up (its
-    /// follow-up is the caller's). Alarm returns when its message box is closed. Failures are
-    /// not reported.
+    /// follow-up is the caller's). Alarm returns when its message box is closed. A program
+    /// that cannot start is told at once; logind's refusals arrive later, through the power
+    /// service. A failed hang-up is not reported.
     void run(Action action, const QString &commandLine);
 
 private:

@@ -70,18 +70,21 @@ Talarma1::Talarma1([[maybe_unused]] ToolHost &host, Services services, QWidget *
     Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer1Timer(); }));
+    connect(m_power.get(), &LogindPower::refused, this,
+            ErrorGuard::guarded([](LogindPower::Request, const QString &text) {
+                Prompter::instance().message(text);
+            }));
 
     ScreenCentre::place(*this);
 }
 
 Talarma1::~Talarma1() = default;
 
-QLabel *Talarma1::addLabel(const QString &name, const QString &text, const QRect &geometry,
-                           bool changing)
+QLabel *Talarma1::addLabel(const QString &name, const QString &text, const QRect &geometry)
 {
     auto *label = new QLabel(text, this);
     if (!name.isEmpty())
-        named(label, name, changing);
+        named(label, name);
     label->setGeometry(geometry);
     return label;
 }
@@ -92,10 +95,10 @@ void Talarma1::buildControls()
     bold.setBold(true);
 
     addLabel(QStringLiteral("Label2"), QStringLiteral("Son las :"), {16, 12, 150, 18});
-    Label1 = addLabel(QStringLiteral("Label1"), Dashes, {180, 12, 120, 18}, true);
+    Label1 = addLabel(QStringLiteral("Label1"), Dashes, {180, 12, 120, 18});
     addLabel(QStringLiteral("Label3"), QStringLiteral("Vigilia activado para las:"),
              {16, 34, 160, 18});
-    Label4 = addLabel(QStringLiteral("Label4"), Dashes, {180, 34, 120, 18}, true);
+    Label4 = addLabel(QStringLiteral("Label4"), Dashes, {180, 34, 120, 18});
 
     QLabel *prompt = addLabel(QString(), QStringLiteral("Hora programada: "), {16, 62, 110, 20});
     // The time box follows its label wherever the desktop's font makes the label end.
@@ -104,6 +107,7 @@ void Talarma1::buildControls()
     MaskEdit1 = named(new QLineEdit(this), QStringLiteral("MaskEdit1"));
     MaskEdit1->setInputMask(QString::fromLatin1(ScheduleInput::TimeMask));
     MaskEdit1->setGeometry(128 + shift, 60, 64, 24);
+    captioned(MaskEdit1, prompt);
 
     activador = named(new QCheckBox(QStringLiteral("Vigilia activado"), this),
                       QStringLiteral("activador"), false);
@@ -123,38 +127,51 @@ void Talarma1::buildControls()
     tapadera =
         addLabel(QStringLiteral("tapadera"), QString(58, QLatin1Char('-')), {16, 100, 400, 18});
 
-    int top = 140;
+    // Rows take the height the desktop's font needs; the window grows only if nine of them
+    // cannot fit otherwise.
+    QRadioButton radioProbe(ActionCaptions[8]);
+    QLineEdit editProbe;
+    radioProbe.setFont(font());
+    editProbe.setFont(font());
+    const int row = std::max(22, radioProbe.sizeHint().height());
+    const int editRow = std::max(24, editProbe.sizeHint().height());
+    int top = 134;
     for (int i = 0; i < 9; ++i) {
         const int number = i + 1;
-        addLabel(QString(), QStringLiteral("%1 - ").arg(number), {16, top + 2, 24, 18});
+        addLabel(QString(), QStringLiteral("%1 - ").arg(number), {16, top, 24, row});
         QRadioButton *button = named(new QRadioButton(ActionCaptions[i], this),
                                      QStringLiteral("RadioButton%1").arg(number), false);
-        button->setGeometry(40, top, 370, 22);
+        button->setGeometry(40, top, 370, row);
         RadioButtons[i] = button;
-        top += 26;
+        top += row + 2;
         if (number == ScheduledActions::StartProgram) {
             Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
-            Edit1->setGeometry(40, top, 270, 24);
+            Edit1->setGeometry(40, top, 270, editRow);
+            // Its caption is the radio button above it.
+            Edit1->setAccessibleDescription(ActionCaptions[i].trimmed().chopped(1));
             SpeedButton2 = named(new QPushButton(QStringLiteral("Seleccionar"), this),
                                  QStringLiteral("SpeedButton2"), false);
-            SpeedButton2->setGeometry(316, top, 96, 24);
+            SpeedButton2->setGeometry(316, top, 96, editRow);
             connect(SpeedButton2, &QPushButton::clicked, this,
                     ErrorGuard::guarded([this] { SpeedButton2Click(); }));
-            top += 30;
+            top += editRow + 4;
         } else if (number == ScheduledActions::HangUp) {
-            addLabel(QStringLiteral("Label15"),
-                     QStringLiteral("y después ejecutar la acción número:"),
-                     {40, top + 3, 230, 18});
+            QLabel *caption = addLabel(QStringLiteral("Label15"),
+                                       QStringLiteral("y después ejecutar la acción número:"),
+                                       {40, top, 230, editRow});
             Edit2 = named(new QLineEdit(QStringLiteral("2"), this), QStringLiteral("Edit2"));
             Edit2->setFont(bold);
-            Edit2->setGeometry(272, top, 32, 24);
-            top += 26;
+            Edit2->setGeometry(272, top, 32, editRow);
+            captioned(Edit2, caption);
+            top += editRow + 2;
             addLabel(QStringLiteral("Label16"),
                      QStringLiteral("(Escribir \"0\" para no ejecutar ninguna)"),
-                     {40, top, 300, 18});
-            top += 24;
+                     {40, top, 300, row});
+            top += row + 4;
         }
     }
+    if (top + 8 > height())
+        setFixedSize(width(), top + 8);
     RadioButtons[ScheduledActions::Alarm - 1]->setChecked(true);
     // Only a user's click warns: a follow-up selected by the clock must not wait for a box.
     connect(RadioButtons[ScheduledActions::ForcedShutDown - 1], &QRadioButton::clicked, this,
@@ -235,7 +252,14 @@ void Talarma1::Timer1Timer()
         return;
     activador->setChecked(false);
     const ScheduledActions::Action action = selectedAction();
-    m_actions.run(action, Edit1->text());
+    // The action runs once this tick has returned: a timer never fires while its own handler
+    // runs, so a box opened here ("Es la hora") would stop the clock.
+    QMetaObject::invokeMethod(
+        this,
+        [this, action, commandLine = Edit1->text()] {
+            ErrorGuard::run([&] { m_actions.run(action, commandLine); });
+        },
+        Qt::QueuedConnection);
     if (action == ScheduledActions::HangUp)
         armFollowUp();
 }

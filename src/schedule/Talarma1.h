@@ -48,9 +48,7 @@ protected:
 
 private:
     void buildControls();
-    /// `changing`: a label whose text the window changes, named for screen readers too.
-    QLabel *addLabel(const QString &name, const QString &text, const QRect &geometry,
-                     bool changing = false);
+    QLabel *addLabel(const QString &name, const QString &text, const QRect &geometry);
 
     void FormActivate();
     void activadorClick(bool checked);

@@ -171,9 +171,10 @@ void PrivateSystemBus::clearCalls() const
     mockCall(QStringLiteral("ClearCalls"));
 }
 
-QString PrivateSystemBus::addMethod(const QString &name, const QString &in) const
+QString PrivateSystemBus::addMethod(const QString &name, const QString &in, const QString &out,
+                                    const QString &code) const
 {
     const QDBusMessage reply =
-        mockCall(QStringLiteral("AddMethod"), {ManagerInterface, name, in, QString(), QString()});
+        mockCall(QStringLiteral("AddMethod"), {ManagerInterface, name, in, out, code});
     return reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : QString();
 }

@@ -39,8 +39,9 @@ public:
     /// The methods called so far, oldest first; with `queries`, ListInhibitors too.
     QStringList methods(bool queries = false) const;
     void clearCalls() const;
-    /// Adds a manager method the template lacks (in-signature `in`, no result).
-    QString addMethod(const QString &name, const QString &in) const;
+    /// Adds or replaces a manager method: in- and out-signature and dbusmock's python code.
+    QString addMethod(const QString &name, const QString &in, const QString &out = {},
+                      const QString &code = {}) const;
 
 private:
     QDBusMessage mockCall(const QString &method, const QVariantList &arguments = {}) const;

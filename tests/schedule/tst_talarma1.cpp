@@ -54,8 +54,11 @@ struct AlarmPrompter : ScriptedPrompter
     {
         ScriptedPrompter::message(text);
         soundingAtMessage << (sound && sound->playing);
+        if (whileOpen)
+            whileOpen();
     }
     const FakeSound *sound = nullptr;
+    std::function<void()> whileOpen; // runs while the box would be open
     QList<bool> soundingAtMessage;
 };
 
@@ -107,9 +110,11 @@ struct Fixture
         action(number)->setChecked(true);
         armed()->setChecked(true);
     }
+    // One timer event, then what it left for the event loop (the action it fired).
     void tick() const
     {
         QVERIFY(QMetaObject::invokeMethod(timer(), "timeout", Qt::DirectConnection));
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
     }
     bool warningsShown() const { return !prompter.messages.isEmpty(); }
 
@@ -135,7 +140,6 @@ private slots:
         const QString failure = m_bus->start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         m_bus->requirePrivate();
-        QCOMPARE(m_bus->addMethod(QStringLiteral("Halt"), QStringLiteral("b")), QString());
         systemBus = m_bus.get();
     }
     void cleanupTestCase()
@@ -274,9 +278,10 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QVariant>("argument");
         QTest::newRow("1 power off") << 1 << "PowerOff" << QVariant(true);
-        QTest::newRow("2 shut down") << 2 << "Halt" << QVariant(true);
+        // Halting leaves today's PCs on with a dead screen: every "apaga" powers off.
+        QTest::newRow("2 shut down") << 2 << "PowerOff" << QVariant(true);
         QTest::newRow("3 restart") << 3 << "Reboot" << QVariant(true);
-        QTest::newRow("4 forced shut down") << 4 << "Halt" << QVariant(true);
+        QTest::newRow("4 forced shut down") << 4 << "PowerOff" << QVariant(true);
         QTest::newRow("8 log off") << 8 << "TerminateSession" << QVariant(QStringLiteral("auto"));
         QTest::newRow("9 hibernate") << 9 << "Hibernate" << QVariant(true);
     }
@@ -292,16 +297,18 @@ private slots:
         QVERIFY(!f.armed()->isChecked());
         QTRY_COMPARE(systemBus->methods(), QStringList{method});
         QCOMPARE(systemBus->calls().constLast().arguments, QVariantList{argument});
+        QTest::qWait(100);
         QVERIFY(f.prompter.messages.isEmpty());
     }
 
-    // A program holding a blocking inhibitor holds the ordinary shutdown back, not the forced.
-    void forcedShutdownIgnoresBlockingInhibitors()
+    // A program holding a blocking inhibitor holds the ordinary shutdown back, and the user is
+    // told who and why; the forced one goes out regardless.
+    void blockingInhibitorIsTold()
     {
         QDBusMessage inhibit =
             QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
                                            "org.freedesktop.login1.Manager", "Inhibit");
-        inhibit.setArguments({"shutdown", "test", "unsaved work", "block"});
+        inhibit.setArguments({"shutdown:sleep", "Editor", "unsaved work", "block"});
         const QDBusMessage held = systemBus->connection().call(inhibit);
         QCOMPARE(held.type(), QDBusMessage::ReplyMessage);
         const auto inhibitor = held.arguments().constFirst().value<QDBusUnixFileDescriptor>();
@@ -309,14 +316,80 @@ private slots:
 
         Fixture f;
         f.at(22, 15);
-        for (int number : {1, 2, 3}) {
-            f.arm(QStringLiteral("22:15"), number);
+        const QList<int> numbers{1, 2, 3, 9};
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            f.arm(QStringLiteral("22:15"), numbers[i]);
             f.tick();
+            QTRY_COMPARE(f.prompter.messages.size(), i + 1);
         }
-        QTRY_COMPARE(systemBus->methods(true), QStringList(3, QStringLiteral("ListInhibitors")));
+        QCOMPARE(systemBus->methods(true), QStringList(4, QStringLiteral("ListInhibitors")));
+        const QString held1 = QStringLiteral(": lo impide «Editor» (unsaved work)");
+        QCOMPARE(f.prompter.messages,
+                 (QStringList{"Vigilia no ha podido apagar el ordenador" + held1,
+                              "Vigilia no ha podido apagar el ordenador" + held1,
+                              "Vigilia no ha podido reiniciar el ordenador" + held1,
+                              "Vigilia no ha podido hibernar el ordenador" + held1}));
+        QVERIFY(!f.armed()->isChecked());
+
+        systemBus->clearCalls();
         f.arm(QStringLiteral("22:15"), 4);
         f.tick();
-        QTRY_COMPARE(systemBus->methods(), QStringList{"Halt"});
+        QTRY_COMPARE(systemBus->methods(true), QStringList{"PowerOff"});
+        QTest::qWait(100);
+        QCOMPARE(f.prompter.messages.size(), 4);
+    }
+
+    void refusedRequestIsTold_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("polkit refuses")
+            << "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"
+            << "Vigilia no ha podido apagar el ordenador: el sistema no lo ha autorizado (No "
+               "puedes)";
+        QTest::newRow("access denied")
+            << "org.freedesktop.DBus.Error.AccessDenied"
+            << "Vigilia no ha podido apagar el ordenador: el sistema no lo ha autorizado (No "
+               "puedes)";
+        QTest::newRow("logind's own refusal")
+            << "org.freedesktop.login1.OperationInProgress"
+            << "Vigilia no ha podido apagar el ordenador: No puedes";
+    }
+    void refusedRequestIsTold()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, told);
+        QCOMPARE(systemBus->addMethod(
+                     QStringLiteral("PowerOff"), QStringLiteral("b"), QString(),
+                     QStringLiteral("raise dbus.exceptions.DBusException('No puedes', name='%1')")
+                         .arg(error)),
+                 QString());
+        Fixture f;
+        f.at(22, 15);
+        f.arm(QStringLiteral("22:15"), 1);
+        f.tick();
+        QTRY_COMPARE(f.prompter.messages, QStringList{told});
+        QCOMPARE(systemBus->methods(), QStringList{"PowerOff"});
+        QCOMPARE(systemBus->addMethod(QStringLiteral("PowerOff"), QStringLiteral("b")), QString());
+    }
+
+    // An inhibitor list of another type is not read; logind then decides by its own rules.
+    void oddInhibitorListIsNotRead()
+    {
+        QCOMPARE(systemBus->addMethod(QStringLiteral("ListInhibitors"), QString(),
+                                      QStringLiteral("a(uuuuuu)"),
+                                      QStringLiteral("ret = [(1, 2, 3, 4, 5, 6)] * 3")),
+                 QString());
+        Fixture f;
+        f.at(22, 15);
+        f.arm(QStringLiteral("22:15"), 1);
+        f.tick();
+        QTRY_COMPARE(systemBus->methods(), QStringList{"PowerOff"});
+        QCOMPARE(systemBus->addMethod(QStringLiteral("ListInhibitors"), QString(),
+                                      QStringLiteral("a(ssssuu)"),
+                                      QStringLiteral("ret = globals().get('inhibitors', [])")),
+                 QString());
+        QVERIFY(f.prompter.messages.isEmpty());
     }
 
     void hangUpThenFollowUpOneTickLater()
@@ -388,6 +461,93 @@ private slots:
         QFile started(marker);
         QVERIFY(started.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(), arguments);
+    }
+
+    void programThatCannotStartIsTold_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("missing program")
+            << "/no/existe/programa --uno"
+            << "Vigilia no ha podido iniciar «/no/existe/programa»: no existe ese programa";
+        QTest::newRow("missing command")
+            << "orden-que-no-existe-en-ningun-sitio"
+            << "Vigilia no ha podido iniciar «orden-que-no-existe-en-ningun-sitio»: no existe "
+               "ese programa";
+        QTest::newRow("single quotes")
+            << "'%1' hola"
+            << "Vigilia no ha podido iniciar «'%2»: no existe ese programa (las comillas simples "
+               "no agrupan palabras: usa comillas dobles)";
+        QTest::newRow("not executable")
+            << "%1"
+            << "Vigilia no ha podido iniciar «%1»: no tiene permiso de ejecución";
+        QTest::newRow("nothing written")
+            << ""
+            << "Vigilia no ha podido iniciar el programa: no hay ninguna orden escrita";
+    }
+    // %1 is a file with a blank in its folder's name; %2 what is left of it before the blank.
+    void programThatCannotStartIsTold()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("mis programas")));
+        const QString file = dir.filePath(QStringLiteral("mis programas/mi programa"));
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString head = dir.filePath(QStringLiteral("mis"));
+        if (commandLine.contains(QLatin1String("%1")))
+            commandLine = commandLine.arg(file);
+        told = told.contains(QLatin1String("%2")) ? told.arg(head) : told.arg(file);
+
+        Fixture f;
+        f.get<QLineEdit>("Edit1")->setText(commandLine);
+        f.at(12, 0);
+        f.arm(QStringLiteral("12:00"), 6);
+        f.tick();
+        QCOMPARE(f.prompter.messages, QStringList{told});
+        QVERIFY(!f.armed()->isChecked());
+    }
+
+    // The clock keeps ticking while "Es la hora" waits for the user.
+    void clockTicksWhileTheAlarmIsOpen()
+    {
+        Fixture f;
+        f.at(14, 30, 40);
+        f.arm(QStringLiteral("14:30"), 5);
+        QString shownWhileOpen;
+        f.prompter.whileOpen = [&] {
+            f.at(14, 30, 45);
+            QTest::qWait(200);
+            shownWhileOpen = f.get<QLabel>("Label1")->text();
+        };
+        f.timer()->setInterval(20); // the real timer fires this time
+        QTRY_COMPARE(f.prompter.messages, QStringList{Alarm});
+        QCOMPARE(shownWhileOpen, QStringLiteral("14:30:45"));
+        QVERIFY(!f.sound->playing);
+    }
+
+    // All nine options, with their radio buttons whole, and the captions a screen reader
+    // reads with the boxes beside them.
+    void everyOptionFitsAndBoxesHaveTheirCaptions()
+    {
+        Fixture f;
+        for (int number = 1; number <= 9; ++number) {
+            QRadioButton *option = f.action(number);
+            QVERIFY2(f.window->rect().contains(option->geometry()), qPrintable(option->text()));
+            QVERIFY(option->height() >= option->sizeHint().height());
+        }
+        const auto *time = f.get<QLineEdit>("MaskEdit1");
+        QCOMPARE(time->accessibleDescription(), QStringLiteral("Hora programada"));
+        const auto *followUp = f.get<QLineEdit>("Edit2");
+        QCOMPARE(followUp->accessibleDescription(),
+                 QStringLiteral("y después ejecutar la acción número"));
+        QCOMPARE(f.get<QLabel>("Label15")->buddy(), followUp);
+        QCOMPARE(f.get<QLineEdit>("Edit1")->accessibleDescription(),
+                 QStringLiteral("Ejecuta aplicación"));
+        for (const QLabel *label : f.window->findChildren<QLabel *>())
+            QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
     }
 
     void warningsOnClick_data()

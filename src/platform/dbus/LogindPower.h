@@ -3,15 +3,20 @@
 #include <QDBusConnection>
 #include <QObject>
 
-// Power and session requests to systemd-logind. Requests are sent without waiting; whether
-// logind carries them out is not reported back.
+class QDBusMessage;
+
+// Power and session requests to systemd-logind. Requests are sent without waiting; a request
+// that a program's inhibitor, polkit or logind refuses is reported through refused().
 class LogindPower : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Request { PowerOff, Halt, Reboot, Hibernate, LogOff };
+    enum class Request { PowerOff, Reboot, Hibernate, LogOff };
     Q_ENUM(Request)
+
+    /// Inhibitors read at most from logind's list.
+    static constexpr int InhibitorLimit = 1000;
 
     /// Talks to logind on `bus`: the system bus in the suite, a private bus in tests.
     explicit LogindPower(const QDBusConnection &bus, QObject *parent = nullptr);
@@ -21,7 +26,12 @@ public:
     /// the decision to logind.
     void request(Request request, bool forced = false);
 
+signals:
+    /// `request` was not carried out: what refused it, in the user's words.
+    void refused(LogindPower::Request request, const QString &text);
+
 private:
+    void inhibitorsListed(Request request, const QString &kind, const QDBusMessage &reply);
     void send(Request request);
 
     QDBusConnection m_bus;
