@@ -6,10 +6,7 @@
 #include "splitter/FileHandle.h"
 #include "splitter/SplitterMessages.h"
 
-#include <QFile>
 #include <QList>
-
-#include <unistd.h>
 
 namespace {
 // The three lines and a long name; anything larger is no such file.
@@ -71,16 +68,7 @@ std::optional<CrcFile> CrcFile::parse(const QByteArray &bytes)
 
 void CrcFile::write(const QString &path) const
 {
-    auto [file, temporary] = FileHandle::createBeside(path);
-    try {
-        file.writeAll(format());
-        file.sync();
-        file.close();
-        FileHandle::rename(temporary, path, true);
-    } catch (...) {
-        ::unlink(QFile::encodeName(temporary).constData());
-        throw;
-    }
+    FileHandle::replaceWhole(path, format());
 }
 
 std::optional<CrcFile> CrcFile::read(const QString &path)

@@ -85,6 +85,20 @@ std::optional<FileHandle> FileHandle::createNew(const QString &path)
     return FileHandle(fd);
 }
 
+void FileHandle::replaceWhole(const QString &path, const QByteArray &bytes)
+{
+    auto [file, temporary] = createBeside(path);
+    try {
+        file.writeAll(bytes);
+        file.sync();
+        file.close();
+        rename(temporary, path, true);
+    } catch (...) {
+        ::unlink(QFile::encodeName(temporary).constData());
+        throw;
+    }
+}
+
 std::pair<FileHandle, QString> FileHandle::createBeside(const QString &path)
 {
     for (;;) {

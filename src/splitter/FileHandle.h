@@ -24,6 +24,9 @@ public:
     static std::optional<FileHandle> createNew(const QString &path);
     /// Creates a new file with a name of its own beside `path`; returns it with its path.
     static std::pair<FileHandle, QString> createBeside(const QString &path);
+    /// Replaces (or creates) `path` with `bytes`, written whole and synced under a name of its
+    /// own first, so that a write that fails half-way never leaves half a file under `path`.
+    static void replaceWhole(const QString &path, const QByteArray &bytes);
     /// Gives the file at `from` the name `to`; an entry already at `to` is replaced only when
     /// `replace` is set, else the rename fails with "I/O error 17".
     static void rename(const QString &from, const QString &to, bool replace);

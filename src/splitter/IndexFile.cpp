@@ -5,10 +5,6 @@
 #include "common/LocaleText.h"
 #include "splitter/FileHandle.h"
 
-#include <QFile>
-
-#include <unistd.h>
-
 QByteArray IndexFile::format(const QList<qint64> &sizes)
 {
     QByteArray text = QByteArray::number(sizes.size()) + "\r\n";
@@ -19,18 +15,8 @@ QByteArray IndexFile::format(const QList<qint64> &sizes)
 
 void IndexFile::write(const QString &path, const QList<qint64> &sizes)
 {
-    // Written whole under a name of its own and then renamed over `path`, so that a write that
-    // fails half-way never leaves half an index to vouch for the pieces.
-    auto [file, temporary] = FileHandle::createBeside(path);
-    try {
-        file.writeAll(format(sizes));
-        file.sync();
-        file.close();
-        FileHandle::rename(temporary, path, true);
-    } catch (...) {
-        ::unlink(QFile::encodeName(temporary).constData());
-        throw;
-    }
+    // Half an index must never vouch for the pieces.
+    FileHandle::replaceWhole(path, format(sizes));
 }
 
 QStringList IndexFile::read(const QString &path)

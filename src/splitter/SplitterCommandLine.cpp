@@ -5,9 +5,8 @@
 #include "common/LocaleText.h"
 #include "splitter/CrcFile.h"
 #include "splitter/FileCheck.h"
-#include "splitter/ForeignSet.h"
-#include "splitter/IndexFile.h"
 #include "splitter/JoinEngine.h"
+#include "splitter/JoinSet.h"
 #include "splitter/PieceSet.h"
 #include "splitter/PieceSize.h"
 #include "splitter/SplitEngine.h"
@@ -36,8 +35,9 @@ const QString splitCommand = QStringLiteral("split");
 const QString joinCommand = QStringLiteral("join");
 
 // The shared texts break lines with a lone CR, as the window's message boxes do.
-void say(QString text)
+void say(const QString &shown)
 {
+    QString text = shown;
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QByteArray bytes = text.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, bytes.size(), stderr);
@@ -202,86 +202,37 @@ int split(const Options &options)
     return 0;
 }
 
-// The pieces to join, the joined file's name and the checksum file of the set, if any;
-// nullopt when the set cannot be joined (the reason is said).
-struct JoinPlan
+// The size check of a set with index; false when a piece failed it.
+bool piecesKeepTheirSizes(const QStringList &pieces, const QStringList &lines)
 {
-    QStringList pieces;
-    QString name;
-    QString indexPath; // empty for a set without index
-    QString crcPath;
-    std::optional<CrcFile> crc;
-};
-
-// The checksum file at `crcPath` (nullopt when there is none); false, with the reason said,
-// when it is damaged.
-bool readChecksum(const QString &crcPath, std::optional<CrcFile> &crc)
-{
-    try {
-        crc = CrcFile::read(crcPath);
+    const QStringList bad = JoinSet::checkSizes(pieces, lines, say);
+    if (bad.isEmpty())
         return true;
-    } catch (const ConvertError &error) {
-        say(error.message());
-        return false;
-    }
-}
-
-std::optional<JoinPlan> planForeign(const QString &firstPiece)
-{
-    JoinPlan plan{ForeignSet::pieces(firstPiece), QString(), QString(),
-                  ForeignSet::crcPath(firstPiece), std::nullopt};
-    if (!readChecksum(plan.crcPath, plan.crc))
-        return std::nullopt;
-    if (plan.pieces.isEmpty()) {
-        say(SplitterMessages::missingPiece(ForeignSet::setName(firstPiece) +
-                                           QStringLiteral(".001")));
-        return std::nullopt;
-    }
-    plan.name = ForeignSet::outputName(firstPiece, plan.crc);
-    say(SplitterMessages::noSizeCheck(plan.crc ? plan.crcPath : QString()));
-    return plan;
-}
-
-std::optional<JoinPlan> planIndexed(const QString &indexPath)
-{
-    const QStringList lines = IndexFile::read(indexPath);
-    const PieceSet::Listing listing = PieceSet::list(indexPath, lines);
-    if (!listing.complete()) {
-        say(SplitterMessages::missingPiece(listing.missingPiece));
-        return std::nullopt;
-    }
-    say(SplitterMessages::checkingIntegrity());
-    const QStringList bad = PieceSet::corrupt(listing.pieces, lines);
-    if (!bad.isEmpty()) {
-        say(SplitterMessages::someCorrupt());
-        say(SplitterMessages::corruptListHeading());
-        for (const QString &path : bad)
-            say(path);
-        return std::nullopt;
-    }
-    say(SplitterMessages::allCorrect());
-    const QString name = PieceSet::setName(indexPath);
-    JoinPlan plan{listing.pieces, name, indexPath,
-                  CrcFile::pathFor(PieceSet::piecesFolder(indexPath) + name), std::nullopt};
-    if (!readChecksum(plan.crcPath, plan.crc))
-        return std::nullopt;
-    return plan;
+    say(SplitterMessages::corruptListHeading());
+    for (const QString &path : bad)
+        say(path);
+    return false;
 }
 
 int join(const Options &options)
 {
     if (refused(FileCheck::sourceProblem(options.file)))
         return failure;
-    QString chosen = QFileInfo(options.file).absoluteFilePath();
-    // A first piece of our own set is read through its index.
-    if (ForeignSet::isFirstPiece(chosen) && QFileInfo::exists(ForeignSet::indexBeside(chosen)))
-        chosen = ForeignSet::indexBeside(chosen);
-    const std::optional<JoinPlan> plan =
-        ForeignSet::isFirstPiece(chosen) ? planForeign(chosen) : planIndexed(chosen);
-    if (!plan)
+    const JoinSet set = JoinSet::chosen(QFileInfo(options.file).absoluteFilePath());
+    const QStringList lines = set.readIndex();
+    const PieceSet::Listing listing = set.list(lines);
+    if (!listing.complete()) {
+        say(SplitterMessages::missingPiece(listing.missingPiece));
         return failure;
-    const QString target = folderWithSeparator(options.folder) + plan->name;
-    JoinEngine engine(plan->pieces, target);
+    }
+    std::optional<CrcFile> crc;
+    if ((set.hasIndex() && !piecesKeepTheirSizes(listing.pieces, lines)) ||
+        !set.readChecksum(crc, say))
+        return failure;
+    if (!set.hasIndex())
+        say(SplitterMessages::noSizeCheck(crc ? set.crcPath() : QString()));
+    const QString target = folderWithSeparator(options.folder) + set.outputName(crc);
+    JoinEngine engine(listing.pieces, target);
     if (refused(engine.problem()))
         return failure;
     const QStringList existing =
@@ -291,9 +242,9 @@ int join(const Options &options)
         return failure;
     }
     engine.setReplaceExisting(!existing.isEmpty());
-    if (plan->crc)
-        engine.setExpected(*plan->crc, plan->crcPath);
-    const qsizetype count = plan->pieces.size();
+    if (crc)
+        engine.setExpected(*crc, set.crcPath());
+    const qsizetype count = listing.pieces.size();
     const bool finished = runWatched(
         [&] { return engine.run(); }, [&] { engine.stop(); },
         [&] {
@@ -307,16 +258,13 @@ int join(const Options &options)
     say(SplitterMessages::joined(target));
     if (!options.remove)
         return 0;
-    QStringList pieces = plan->pieces;
+    QStringList pieces = listing.pieces;
     const QString failed = PieceSet::removePieces(target, pieces);
     if (!failed.isEmpty()) {
         say(SplitterMessages::deleteFailed(failed));
         return failure;
     }
-    if (!plan->indexPath.isEmpty())
-        QFile::remove(plan->indexPath);
-    if (plan->crc)
-        QFile::remove(plan->crcPath);
+    set.removeIndex(crc.has_value());
     say(SplitterMessages::finished());
     return 0;
 }

@@ -10,8 +10,6 @@
 #include "splitter/CrcFile.h"
 #include "splitter/FileCheck.h"
 #include "splitter/FileHandle.h"
-#include "splitter/ForeignSet.h"
-#include "splitter/IndexFile.h"
 #include "splitter/JoinEngine.h"
 #include "splitter/PieceSet.h"
 #include "splitter/PieceSize.h"
@@ -24,9 +22,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,18 +39,6 @@ namespace {
 
 const QString cancelled = QStringLiteral("zero");
 const QString defaultSpin = QStringLiteral("1400");
-
-QLabel *heading(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *label = named(new QLabel(text, parent), name, false);
-    label->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
-    return label;
-}
-
-QLabel *valueLabel(const QString &name, QWidget *parent)
-{
-    return named(new QLabel(QStringLiteral("0"), parent), name, false);
-}
 
 std::optional<qint64> wholeNumber(const QString &text)
 {
@@ -84,8 +67,8 @@ Tkorplitter::Tkorplitter(ToolHost &, QWidget *owner)
     TabSheet2 = named(new QWidget(PageControl1), QStringLiteral("TabSheet2"), false);
     PageControl1->addTab(TabSheet1, QStringLiteral("PARTIR"));
     PageControl1->addTab(TabSheet2, QStringLiteral("PEGAR"));
-    buildSplitTab(TabSheet1);
-    buildJoinTab(TabSheet2);
+    static_cast<SplitTab &>(*this) = SplitTab::build(TabSheet1);
+    static_cast<JoinTab &>(*this) = JoinTab::build(TabSheet2);
 
     SpeedButton1 = named(
         new QPushButton(QStringLiteral("Más utilidades gratuitas en nuestra página web"), this),
@@ -139,142 +122,6 @@ void Tkorplitter::stopCopy()
         m_split->stop();
     if (m_join)
         m_join->stop();
-}
-
-void Tkorplitter::buildSplitTab(QWidget *page)
-{
-    GroupBox2 = named(new QGroupBox(QStringLiteral(" Archivo a partir: "), page),
-                      QStringLiteral("GroupBox2"), false);
-    auto *pathLabel = named(new QLabel(QStringLiteral("Ruta archivo:"), GroupBox2),
-                            QStringLiteral("text"), false);
-    rutapartible =
-        captioned(named(new QLineEdit(GroupBox2), QStringLiteral("rutapartible")), pathLabel);
-    rutapartible->setToolTip(QStringLiteral("Enter Path And FileName"));
-    rutapartible->setFocusPolicy(Qt::ClickFocus);
-    rutapartible->setMinimumWidth(340); // room for a whole path
-    buscapartible = named(new QPushButton(QStringLiteral("Buscar"), GroupBox2),
-                          QStringLiteral("buscapartible"), false);
-    auto *fileRow = new QHBoxLayout(GroupBox2);
-    fileRow->addWidget(pathLabel);
-    fileRow->addWidget(rutapartible, 1);
-    fileRow->addWidget(buscapartible);
-
-    auto *panel2 = named(new QWidget(page), QStringLiteral("Panel2"), false);
-    panel2->setStyleSheet(QStringLiteral("#Panel2 { background: white; }"));
-    panel2->setAttribute(Qt::WA_StyledBackground);
-    tamanofile = valueLabel(QStringLiteral("tamanofile"), panel2);
-    tamanofilek = valueLabel(QStringLiteral("tamanofilek"), panel2);
-    tamanofilem = valueLabel(QStringLiteral("tamanofilem"), panel2);
-    auto *sizes = new QGridLayout(panel2);
-    sizes->addWidget(heading(QStringLiteral("Bytes"), QStringLiteral("Label5"), panel2), 0, 0);
-    sizes->addWidget(heading(QStringLiteral("KB"), QStringLiteral("Label6"), panel2), 0, 1);
-    sizes->addWidget(heading(QStringLiteral("MB"), QStringLiteral("Label8"), panel2), 0, 2);
-    sizes->addWidget(tamanofile, 1, 0);
-    sizes->addWidget(tamanofilek, 1, 1);
-    sizes->addWidget(tamanofilem, 1, 2);
-
-    GroupBox1 = named(new QGroupBox(QStringLiteral("Tamaño máximo de los trozos creados "), page),
-                      QStringLiteral("GroupBox1"), false);
-    SpinEdit1 = named(new SpinEdit(GroupBox1), QStringLiteral("SpinEdit1"), true);
-    SpinEdit1->setRange(1, 2147483647);
-    SpinEdit1->setValue(1400);
-    // The group's title is the spin edit's caption.
-    SpinEdit1->setAccessibleDescription(GroupBox1->title().trimmed());
-    RadioButton1 = named(new QRadioButton(QStringLiteral("MB"), GroupBox1),
-                         QStringLiteral("RadioButton1"), false);
-    RadioButton2 = named(new QRadioButton(QStringLiteral("KB"), GroupBox1),
-                         QStringLiteral("RadioButton2"), false);
-    RadioButton2->setChecked(true);
-    auto *count =
-        named(new QLabel(QStringLiteral("Trozos: "), GroupBox1), QStringLiteral("Label2"), false);
-    count->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    Label10 = valueLabel(QStringLiteral("Label10"), GroupBox1);
-    auto *sizeRow = new QHBoxLayout(GroupBox1);
-    sizeRow->addWidget(SpinEdit1);
-    sizeRow->addWidget(RadioButton1);
-    sizeRow->addWidget(RadioButton2);
-    sizeRow->addStretch();
-    sizeRow->addWidget(count);
-    sizeRow->addWidget(Label10);
-
-    separapartible = named(new QPushButton(QStringLiteral("Partir"), page),
-                           QStringLiteral("separapartible"), false);
-    separapartible->setEnabled(false);
-
-    auto *panel1 = named(new QWidget(page), QStringLiteral("Panel1"), false);
-    auto *created = named(new QLabel(QStringLiteral("Trozos creados:"), panel1),
-                          QStringLiteral("Label7"), false);
-    Label4 = valueLabel(QStringLiteral("Label4"), panel1);
-    Label4->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
-    seveparte = heading(QStringLiteral("Partiendo ..."), QStringLiteral("seveparte"), panel1);
-    seveparte->hide();
-    auto *createdRow = new QHBoxLayout(panel1);
-    createdRow->addWidget(created);
-    createdRow->addWidget(Label4);
-    createdRow->addStretch();
-    createdRow->addWidget(seveparte);
-
-    memovis = named(new QPlainTextEdit(page), QStringLiteral("memovis"), true);
-    memovis->setReadOnly(true);
-    memovis->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memovis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memovis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    ProgressBar1 = named(new QProgressBar(page), QStringLiteral("ProgressBar1"), true);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    Label9 = valueLabel(QStringLiteral("Label9"), page);
-    auto *progressRow = new QHBoxLayout;
-    progressRow->addWidget(ProgressBar1, 1);
-    progressRow->addWidget(Label9);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(GroupBox2);
-    layout->addWidget(panel2);
-    layout->addWidget(GroupBox1);
-    layout->addWidget(separapartible);
-    layout->addWidget(panel1);
-    layout->addWidget(memovis);
-    layout->addLayout(progressRow);
-}
-
-void Tkorplitter::buildJoinTab(QWidget *page)
-{
-    selecionabuton = named(new QPushButton(QStringLiteral("Seleccionar archivo .kvt"), page),
-                           QStringLiteral("selecionabuton"), false);
-    pegalo = named(new QPushButton(QStringLiteral("Pegar trozos"), page), QStringLiteral("pegalo"),
-                   false);
-    pegalo->setEnabled(false);
-    auto *left = named(new QLabel(QStringLiteral("Restantes por pegar: "), page),
-                       QStringLiteral("Label3"), false);
-    Label1 = valueLabel(QStringLiteral("Label1"), page);
-    Label1->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
-    apegarlist = named(new QListWidget(page), QStringLiteral("apegarlist"), true);
-    pb1 = named(new QProgressBar(page), QStringLiteral("pb1"), true);
-    pb2 = named(new QProgressBar(page), QStringLiteral("pb2"), true);
-    for (QProgressBar *bar : {pb1, pb2}) {
-        bar->setOrientation(Qt::Vertical);
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        bar->setTextVisible(false);
-    }
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(selecionabuton);
-    buttons->addWidget(pegalo);
-    auto *counter = new QHBoxLayout;
-    counter->addWidget(left);
-    counter->addWidget(Label1);
-    counter->addStretch();
-    auto *listRow = new QHBoxLayout;
-    listRow->addWidget(apegarlist, 1);
-    listRow->addWidget(pb1);
-    listRow->addWidget(pb2);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(buttons);
-    layout->addLayout(counter);
-    layout->addLayout(listRow);
 }
 
 QString Tkorplitter::eligeCarpeta()
@@ -395,14 +242,9 @@ void Tkorplitter::separapartibleClick()
     Timer2->start();
 
     SplitEngine *split = m_split.get();
-    disconnect(m_worker, &Worker::finished, this, nullptr);
-    connect(m_worker, &Worker::finished, this, ErrorGuard::guarded([this] { splitFinished(); }));
-    m_copying = true;
-    m_worker->start([this, split] {
-        return split->run([this, split](int) {
-            notifyOnce([this, split] { showPiecesUpTo(split->piecesWritten()); });
-        });
-    });
+    startCopy([split](const PieceDone &done) { return split->run(done); },
+              [this, split] { showPiecesUpTo(split->piecesWritten()); },
+              &Tkorplitter::splitFinished);
 }
 
 void Tkorplitter::notifyOnce(const std::function<void()> &show)
@@ -493,49 +335,28 @@ void Tkorplitter::SpeedButton1Click()
 
 void Tkorplitter::selecionabutonClick()
 {
-    QString path = Prompter::instance().openFileName(
+    const QString path = Prompter::instance().openFileName(
         QString(), QString(), QStringLiteral("Archivo de inicio (*.kvt);;Primer trozo (*.001)"));
     if (path.isEmpty())
         return;
-    // A first piece of our own set is read through its index.
-    if (ForeignSet::isFirstPiece(path) && QFileInfo::exists(ForeignSet::indexBeside(path)))
-        path = ForeignSet::indexBeside(path);
-    if (ForeignSet::isFirstPiece(path)) {
-        listForeignSet(path);
-        return;
-    }
+    const JoinSet set = JoinSet::chosen(path);
     // An index that cannot be read leaves the previous set as it was, whole.
-    QStringList lines = IndexFile::read(path);
-    m_indexPath = path;
-    m_foreign = false;
+    QStringList lines = set.readIndex();
+    m_set = set;
     memofin = std::move(lines);
     // A bad index ends the listing with an error: nothing may be joined from it.
     pegalo->setEnabled(false);
     apegarlist->clear();
-    apegarlist->addItem(PieceSet::piecesFolder(path) + PieceSet::setName(path) +
-                        QStringLiteral(".001"));
-    const PieceSet::Listing listing = PieceSet::list(path, memofin);
+    if (m_set.hasIndex())
+        apegarlist->addItem(PieceSet::piecesFolder(m_set.path()) + PieceSet::setName(m_set.path()) +
+                            QStringLiteral(".001"));
+    const PieceSet::Listing listing = m_set.list(memofin);
     apegarlist->clear();
     if (!listing.complete()) {
         showMissingPiece(listing.missingPiece);
         return;
     }
     showListed(listing.pieces);
-}
-
-void Tkorplitter::listForeignSet(const QString &firstPiece)
-{
-    const QStringList pieces = ForeignSet::pieces(firstPiece);
-    m_indexPath = firstPiece;
-    m_foreign = true;
-    memofin.clear();
-    pegalo->setEnabled(false);
-    apegarlist->clear();
-    if (pieces.isEmpty()) {
-        showMissingPiece(ForeignSet::setName(firstPiece) + QStringLiteral(".001"));
-        return;
-    }
-    showListed(pieces);
 }
 
 void Tkorplitter::showMissingPiece(const QString &name)
@@ -566,51 +387,33 @@ QStringList Tkorplitter::listedPieces() const
 
 void Tkorplitter::pegaloClick()
 {
-    QStringList corruptos{SplitterMessages::corruptListHeading()};
     const QString folder = eligeCarpeta();
     if (folder == cancelled)
         return;
     Prompter &prompter = Prompter::instance();
-    if (m_foreign) {
-        const QString crcPath = ForeignSet::crcPath(m_indexPath);
-        std::optional<CrcFile> crc;
-        if (!readChecksum(crcPath, crc))
-            return;
-        prompter.message(SplitterMessages::noSizeCheck(crc ? crcPath : QString()));
-        startJoin(folder + ForeignSet::outputName(m_indexPath, crc), crc, crcPath);
-        return;
-    }
-    prompter.message(SplitterMessages::checkingIntegrity());
-    const QStringList bad = PieceSet::corrupt(listedPieces(), memofin);
-    if (!bad.isEmpty()) {
-        prompter.message(SplitterMessages::someCorrupt());
-        apegarlist->clear();
-        apegarlist->addItems(corruptos + bad);
-        pegalo->setEnabled(false);
-        return;
-    }
-    prompter.message(SplitterMessages::allCorrect());
-    const QString setName = PieceSet::setName(m_indexPath);
-    const QString crcPath = CrcFile::pathFor(PieceSet::piecesFolder(m_indexPath) + setName);
+    const auto tell = [&prompter](const QString &text) { prompter.message(text); };
     std::optional<CrcFile> crc;
-    if (!readChecksum(crcPath, crc))
+    if ((m_set.hasIndex() && !piecesKeepTheirSizes()) || !m_set.readChecksum(crc, tell))
         return;
-    startJoin(folder + setName, crc, crcPath);
+    if (!m_set.hasIndex())
+        prompter.message(SplitterMessages::noSizeCheck(crc ? m_set.crcPath() : QString()));
+    startJoin(folder + m_set.outputName(crc), crc);
 }
 
-bool Tkorplitter::readChecksum(const QString &crcPath, std::optional<CrcFile> &crc)
+bool Tkorplitter::piecesKeepTheirSizes()
 {
-    try {
-        crc = CrcFile::read(crcPath);
+    const QStringList bad = JoinSet::checkSizes(
+        listedPieces(), memofin, [](const QString &text) { Prompter::instance().message(text); });
+    if (bad.isEmpty())
         return true;
-    } catch (const ConvertError &error) {
-        Prompter::instance().message(error.message());
-        return false;
-    }
+    apegarlist->clear();
+    apegarlist->addItem(SplitterMessages::corruptListHeading());
+    apegarlist->addItems(bad);
+    pegalo->setEnabled(false);
+    return false;
 }
 
-void Tkorplitter::startJoin(const QString &target, const std::optional<CrcFile> &crc,
-                            const QString &crcPath)
+void Tkorplitter::startJoin(const QString &target, const std::optional<CrcFile> &crc)
 {
     Prompter &prompter = Prompter::instance();
     auto engine = std::make_unique<JoinEngine>(listedPieces(), target);
@@ -627,11 +430,9 @@ void Tkorplitter::startJoin(const QString &target, const std::optional<CrcFile> 
         }
         engine->setReplaceExisting(true);
     }
-    m_crcPath.clear();
-    if (crc) {
-        engine->setExpected(*crc, crcPath);
-        m_crcPath = crcPath;
-    }
+    m_checksumUsed = crc.has_value();
+    if (crc)
+        engine->setExpected(*crc, m_set.crcPath());
     m_target = target;
     m_join = std::move(engine);
     pegaloya();
@@ -645,13 +446,20 @@ void Tkorplitter::pegaloya()
     Timer3->start();
 
     JoinEngine *engine = m_join.get();
+    startCopy([engine](const PieceDone &done) { return engine->run(done); },
+              [this, engine] { showJoined(engine->piecesJoined()); }, &Tkorplitter::joinFinished);
+}
+
+void Tkorplitter::startCopy(const std::function<bool(const PieceDone &)> &copy,
+                            const std::function<void()> &showProgress,
+                            void (Tkorplitter::*finished)())
+{
     disconnect(m_worker, &Worker::finished, this, nullptr);
-    connect(m_worker, &Worker::finished, this, ErrorGuard::guarded([this] { joinFinished(); }));
+    connect(m_worker, &Worker::finished, this,
+            ErrorGuard::guarded([this, finished] { (this->*finished)(); }));
     m_copying = true;
-    m_worker->start([this, engine] {
-        return engine->run([this, engine](int) {
-            notifyOnce([this, engine] { showJoined(engine->piecesJoined()); });
-        });
+    m_worker->start([this, copy, showProgress] {
+        return copy([this, showProgress](int) { notifyOnce(showProgress); });
     });
 }
 
@@ -705,10 +513,7 @@ void Tkorplitter::removeJoinedPieces()
         prompter.message(SplitterMessages::deleteFailed(failed));
         return;
     }
-    if (!m_foreign)
-        QFile::remove(m_indexPath);
-    if (!m_crcPath.isEmpty())
-        QFile::remove(m_crcPath);
+    m_set.removeIndex(m_checksumUsed);
     prompter.message(SplitterMessages::finished());
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "splitter/JoinSet.h"
+#include "splitter/JoinTab.h"
+#include "splitter/SplitTab.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -10,24 +14,17 @@
 
 struct CrcFile;
 class JoinEngine;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPlainTextEdit;
-class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class QTimer;
-class SpinEdit;
 class SplitEngine;
 class ToolHost;
 class Worker;
 
 // The splitter window: the "PARTIR" tab cuts a file into pieces, the "PEGAR" tab joins them.
-// The copies run on a worker thread; the window's timers read their progress.
-class Tkorplitter : public QWidget
+// The copies run on a worker thread; the window's timers read their progress. The controls
+// of each tab are members of the window, as SplitTab and JoinTab build them.
+class Tkorplitter : public QWidget, private SplitTab, private JoinTab
 {
     Q_OBJECT
 public:
@@ -43,9 +40,6 @@ public:
     void cambiaSpin();
 
 private:
-    void buildSplitTab(QWidget *page);
-    void buildJoinTab(QWidget *page);
-
     void buscapartibleClick();
     void rutapartibleChange();
     void separapartibleClick();
@@ -55,16 +49,12 @@ private:
     void SpeedButton1Click();
     void selecionabutonClick();
     void pegaloClick();
-    /// Lists a set cut by another program, from its first piece.
-    void listForeignSet(const QString &firstPiece);
+    /// The size check of a set with index, told as it goes; false when a piece failed it.
+    bool piecesKeepTheirSizes();
     void showMissingPiece(const QString &name);
     void showListed(const QStringList &pieces);
-    /// Reads the checksum file at `crcPath` into `crc` (nullopt when there is none); false,
-    /// with the reason shown, when it is damaged.
-    bool readChecksum(const QString &crcPath, std::optional<CrcFile> &crc);
     /// Asks before replacing `target`, then joins the listed pieces into it.
-    void startJoin(const QString &target, const std::optional<CrcFile> &crc,
-                   const QString &crcPath);
+    void startJoin(const QString &target, const std::optional<CrcFile> &crc);
     /// Runs the join prepared in m_join into m_target.
     void pegaloya();
     /// Asks a running split or join to stop; it ends cleanly on its thread.
@@ -73,6 +63,11 @@ private:
     /// The spin value in bytes; 0 or below when it gives no piece.
     qint64 pieceBytes() const;
     void refuseSpinValue();
+    using PieceDone = std::function<void(int)>;
+    /// Runs `copy` on the worker, showing its progress after each piece and calling `finished`
+    /// on the window's thread at its end.
+    void startCopy(const std::function<bool(const PieceDone &)> &copy,
+                   const std::function<void()> &showProgress, void (Tkorplitter::*finished)());
     /// Runs `show` on the window's thread soon; calls made meanwhile add nothing, so a fast copy
     /// never floods the event loop.
     void notifyOnce(const std::function<void()> &show);
@@ -89,38 +84,13 @@ private:
     QWidget *TabSheet1;
     QWidget *TabSheet2;
     QPushButton *SpeedButton1;
-    QGroupBox *GroupBox2;
-    QLineEdit *rutapartible;
-    QPushButton *buscapartible;
-    QPushButton *separapartible;
-    QLabel *tamanofile;
-    QLabel *tamanofilek;
-    QLabel *tamanofilem;
-    QGroupBox *GroupBox1;
-    SpinEdit *SpinEdit1;
-    QRadioButton *RadioButton1;
-    QRadioButton *RadioButton2;
-    QLabel *Label10;
-    QLabel *Label4;
-    QLabel *seveparte;
-    QPlainTextEdit *memovis;
-    QProgressBar *ProgressBar1;
-    QLabel *Label9;
     QTimer *Timer1;
     QTimer *Timer2;
     QTimer *Timer3;
 
-    QPushButton *selecionabuton;
-    QPushButton *pegalo;
-    QLabel *Label1;
-    QListWidget *apegarlist;
-    QProgressBar *pb1;
-    QProgressBar *pb2;
-
     QStringList memofin; // lines of the loaded index
-    QString m_indexPath; // or the first piece of a set without index
-    bool m_foreign = false;
-    QString m_crcPath; // the checksum file the running join is checked against
+    JoinSet m_set;
+    bool m_checksumUsed = false; // the running join is checked against the set's .crc
 
     Worker *m_worker;
     std::unique_ptr<SplitEngine> m_split;
