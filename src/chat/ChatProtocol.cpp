@@ -32,6 +32,14 @@ QString linePrefix(const QString &nick)
     return QLatin1Char('<') + nick + QStringLiteral(">: ");
 }
 
+std::pair<QString, QString> splitRelayedLine(const QString &line)
+{
+    const qsizetype end = line.indexOf(QStringLiteral(">: "));
+    if (!line.startsWith(QLatin1Char('<')) || end < 0)
+        return {QString(), line};
+    return {line.mid(1, end - 1), line.mid(end + 3)};
+}
+
 QString relayed(const QString &nick, const QString &text)
 {
     return isEmoticon(text) ? text + nick : linePrefix(nick) + text;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // The texts that travel on the two chat channels. Everything here is what peers running the
 // Windows program send and expect, byte for byte once encoded as Windows-1252.
 namespace ChatProtocol {
@@ -35,6 +37,8 @@ QString relayed(const QString &nick, const QString &text);
 QString asSent(const QString &text);
 /// "<" + nick + ">: ", the prefix of a relayed line.
 QString linePrefix(const QString &nick);
+/// The nick and the text of a relayed line; the whole text and no nick when it has no prefix.
+std::pair<QString, QString> splitRelayedLine(const QString &line);
 /// Every entry followed by CR LF; an empty list is an empty text.
 QString participantList(const QStringList &entries);
 /// The entries of a received participant list, one per line.

@@ -99,7 +99,12 @@ QStringList helpLines()
 } // namespace
 
 Tkorchat::Tkorchat(ToolHost &host, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_host(host), m_datagrams([this] { return m_server.isHosting(); })
+    : Tkorchat(host, QDBusConnection::sessionBus(), owner)
+{}
+
+Tkorchat::Tkorchat(ToolHost &host, QDBusConnection sessionBus, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_host(host),
+      m_datagrams([this] { return m_server.isHosting(); }), m_notifier(std::move(sessionBus))
 {
     initChatResources();
     setObjectName(QStringLiteral("Tkorchat"));
@@ -218,6 +223,11 @@ Tkorchat::Tkorchat(ToolHost &host, QWidget *owner)
     }
 
     wireClient();
+    connect(&m_notifier, &ChatNotifier::activated, this, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
 }
 
 void Tkorchat::buildTopBar()
@@ -248,6 +258,11 @@ void Tkorchat::buildTopBar()
     sonidos =
         named(new QCheckBox(QStringLiteral("sonidos"), Panel1), QStringLiteral("sonidos"), false);
     sonidos->setChecked(true);
+    avisos =
+        named(new QCheckBox(QStringLiteral("avisos"), Panel1), QStringLiteral("avisos"), false);
+    avisos->setToolTip(QStringLiteral("Avisar en el escritorio de los mensajes que llegan "
+                                      "mientras la ventana del chat no está delante"));
+    avisos->setChecked(true);
     nick = named(new QLineEdit(defaultNick, Panel1), QStringLiteral("nick"));
     nick->setMaxLength(ChatProtocol::maxNickLength);
     nick->setFocusPolicy(Qt::ClickFocus);
@@ -260,8 +275,9 @@ void Tkorchat::buildTopBar()
     puerto->setFocusPolicy(Qt::ClickFocus);
     puerto->setFixedWidth(45);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{Button1, Button2, Button3, SpeedButton1,
-                                                       SpeedButton2, sonidos, nick, Label2, puerto})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Button1, Button2, Button3, SpeedButton1, SpeedButton2,
+                                          sonidos, avisos, nick, Label2, puerto})
         bar->addWidget(w);
 
     connect(Button1, &QPushButton::clicked, this, ErrorGuard::guarded([this] { Button1Click(); }));
@@ -568,6 +584,7 @@ void Tkorchat::messageReceived(const ChatMessageReader::Message &message)
     case ChatMessageReader::Kind::Line:
         addLog(message.text, navy);
         playSound(emotic);
+        notifyLine(message.text);
         break;
     }
 }
@@ -633,6 +650,15 @@ void Tkorchat::addStatusLine(const QString &text)
 void Tkorchat::setStatus(const QString &text)
 {
     statusPanel->setText(text);
+}
+
+void Tkorchat::notifyLine(const QString &line)
+{
+    // Quiet means quiet: with the sounds off nothing pops up either.
+    if (isActiveWindow() || !sonidos->isChecked() || !avisos->isChecked())
+        return;
+    const auto [sender, text] = ChatProtocol::splitRelayedLine(line);
+    m_notifier.notify(sender.isEmpty() ? QStringLiteral("Parlix") : sender, text);
 }
 
 void Tkorchat::playSound(const QString &name)

@@ -2,6 +2,7 @@
 
 #include "chat/ChatClient.h"
 #include "chat/ChatDatagrams.h"
+#include "chat/ChatNotifier.h"
 #include "chat/ChatServer.h"
 #include "chat/ChatSounds.h"
 
@@ -31,6 +32,8 @@ class Tkorchat : public QWidget
 
 public:
     explicit Tkorchat(ToolHost &host, QWidget *owner = nullptr);
+    /// Notifications go to the service on `sessionBus`.
+    Tkorchat(ToolHost &host, QDBusConnection sessionBus, QWidget *owner = nullptr);
 
     ChatServer &server() { return m_server; }
     ChatClient &client() { return m_client; }
@@ -70,6 +73,7 @@ private:
     void setStatus(const QString &text);
     void setStripsEnabled(bool enabled);
     void playSound(const QString &name);
+    void notifyLine(const QString &line);
     void dropClient();
     int readPort() const;
     bool nickForgotten() const;
@@ -81,6 +85,7 @@ private:
     QToolButton *SpeedButton1 = nullptr;
     QToolButton *SpeedButton2 = nullptr;
     QCheckBox *sonidos = nullptr;
+    QCheckBox *avisos = nullptr;
     QLineEdit *nick = nullptr;
     QLabel *Label2 = nullptr;
     QLineEdit *puerto = nullptr;
@@ -103,6 +108,7 @@ private:
     ChatClient m_client;
     ChatDatagrams m_datagrams;
     ChatSounds m_sounds;
+    ChatNotifier m_notifier;
     QTimer Timer1;
     QTimer Timer3;
     QTimer prenks;

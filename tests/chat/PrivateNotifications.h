@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+#include <memory>
+
+// A session bus of the test's own with python3-dbusmock's notification daemon on it; the two
+// processes are ended by their PIDs.
+class PrivateNotifications
+{
+public:
+    PrivateNotifications() = default;
+    ~PrivateNotifications();
+    PrivateNotifications(const PrivateNotifications &) = delete;
+    PrivateNotifications &operator=(const PrivateNotifications &) = delete;
+
+    /// Starts the bus and the daemon with `capabilities` (space-separated; empty: the
+    /// template's own); an empty answer means it is ready, else why not.
+    QString start(const QString &capabilities = QString());
+    QDBusConnection connection() const;
+    /// The arguments of every Notify call so far, oldest first.
+    QList<QVariantList> notifications() const;
+    /// As the desktop does when the user clicks notification `id`.
+    void click(uint id) const;
+
+private:
+    QDBusMessage mockCall(const QString &method, const QVariantList &arguments = {}) const;
+
+    QTemporaryDir m_dir;
+    QString m_address;
+    std::unique_ptr<QProcess> m_daemon;
+    std::unique_ptr<QProcess> m_mock;
+};
