@@ -1,9 +1,8 @@
 #include "splitter/BackgroundCrc.h"
 
 #include "common/KorError.h"
+#include "splitter/Crc32.h"
 #include "splitter/FileHandle.h"
-
-#include <zlib.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,8 +14,7 @@ namespace {
 constexpr qint64 blockSize = 256 * 1024;
 } // namespace
 
-BackgroundCrc::BackgroundCrc()
-    : m_crc(quint32(::crc32(0, nullptr, 0))), m_thread([this] { read(); })
+BackgroundCrc::BackgroundCrc() : m_thread([this] { read(); })
 {}
 
 BackgroundCrc::~BackgroundCrc()
@@ -80,7 +78,7 @@ bool BackgroundCrc::readRange(const Range &range)
     std::vector<unsigned char> block(blockSize);
     qint64 position = range.offset;
     const qint64 end = range.offset + range.length;
-    uLong crc = m_crc;
+    quint32 crc = m_crc;
     while (position < end) {
         if (m_stop)
             return false;
@@ -93,9 +91,9 @@ bool BackgroundCrc::readRange(const Range &range)
                 errno = EIO; // the file ended early
             return false;
         }
-        crc = ::crc32(crc, block.data(), uInt(got));
+        crc = Crc32::update(crc, block.data(), std::size_t(got));
         position += got;
     }
-    m_crc = quint32(crc);
+    m_crc = crc;
     return true;
 }

@@ -1,4 +1,5 @@
 #include "common/KorError.h"
+#include "splitter/Crc32.h"
 #include "splitter/CrcFile.h"
 #include "splitter/FileHandle.h"
 #include "splitter/ForeignSet.h"
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -299,6 +301,34 @@ private slots:
         QVERIFY(shorter.run());
         QVERIFY(shorter.checksumProblem().contains(
             QStringLiteral("(1048576 bytes, se esperaban 3145733)")));
+    }
+
+    // Every length and alignment around the 16- and 64-byte steps of the fast path.
+    void crc32_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("length");
+        for (const int length : {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 4096 + 13})
+            for (const int offset : {0, 3})
+                QTest::addRow("%d at %d", length, offset) << offset << length;
+    }
+
+    void crc32()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, length);
+        QByteArray bytes(offset + length, Qt::Uninitialized);
+        std::mt19937 generator{unsigned(length)};
+        for (char &c : bytes)
+            c = char(generator());
+        const QByteArray part = bytes.sliced(offset);
+        const auto *data = reinterpret_cast<const unsigned char *>(part.constData());
+        QCOMPARE(Crc32::update(0, data, std::size_t(length)), SplitterFiles::crc32(part));
+        // Continued from a first half, as the pieces of a join are.
+        const std::size_t half = std::size_t(length) / 2;
+        QCOMPARE(
+            Crc32::update(Crc32::update(0, data, half), data + half, std::size_t(length) - half),
+            SplitterFiles::crc32(part));
     }
 
     void checksumOfKnownBytes()
