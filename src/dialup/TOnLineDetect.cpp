@@ -7,10 +7,11 @@ TOnLineDetect::TOnLineDetect(const QDBusConnection &bus, QObject *parent)
 {
     m_timer.setInterval(DefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &TOnLineDetect::poll);
-    connect(&m_dialUp, &TDialUp::activeConnection, this, [this](const QString &, int status) {
-        if (status == DialStates::Connected)
-            ++m_counting;
-    });
+    connect(&m_dialUp, &TDialUp::activeConnection, this,
+            [this](const QString &, int status, const QString &, const QString &entry) {
+                if (status == DialStates::Connected)
+                    m_counting << entry;
+            });
     connect(&m_dialUp, &TDialUp::activeConnectionsListed, this, &TOnLineDetect::counted);
 }
 
@@ -29,14 +30,17 @@ void TOnLineDetect::poll()
 {
     if (m_dialUp.isListing())
         return;
-    m_counting = 0;
+    m_counting.clear();
     m_dialUp.getActiveConnections();
 }
 
 void TOnLineDetect::counted(bool listed)
 {
-    if (!listed || m_counting == m_count)
+    if (!listed)
         return;
-    m_count = m_counting;
+    m_profiles = m_counting;
+    if (m_profiles.size() == m_count)
+        return;
+    m_count = int(m_profiles.size());
     emit changed();
 }

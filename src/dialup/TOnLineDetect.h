@@ -23,6 +23,8 @@ public:
     bool onLine() const { return m_count > 0; }
     /// Connections up at the last poll.
     int count() const { return m_count; }
+    /// Their entry names, in NetworkManager's order.
+    QStringList profiles() const { return m_profiles; }
 
     /// Starts one poll now, unless one is still waiting for its answer; a failed listing
     /// leaves everything as it was.
@@ -38,5 +40,6 @@ private:
     TDialUp m_dialUp;
     QTimer m_timer;
     int m_count = 0;
-    int m_counting = 0; // connections up in the listing under way
+    QStringList m_profiles;
+    QStringList m_counting; // entries up in the listing under way
 };

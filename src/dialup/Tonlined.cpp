@@ -6,6 +6,9 @@
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "dialup/DialStates.h"
+#include "dialup/DropRecorder.h"
+#include "dialup/Tcortes.h"
 #include "dialup/TDialUp.h"
 #include "dialup/TOnLineDetect.h"
 
@@ -42,6 +45,7 @@ Tonlined::Tonlined(ToolHost &, QWidget *owner, const QDBusConnection &bus)
     OnLineDetect1 = named(new TOnLineDetect(bus, this), QStringLiteral("OnLineDetect1"));
     Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(RedialDelayMs);
+    recorder = named(new DropRecorder(bus, DropHistory(), this), QStringLiteral("recorder"));
     buildControls();
     connectEvents();
     ScreenCentre::place(*this);
@@ -107,6 +111,11 @@ void Tonlined::buildControls()
     dialPanel->setMinimumWidth(50);
     StatusBar1->addWidget(connectionPanel);
     StatusBar1->addWidget(dialPanel, 1);
+    informe = named(new QLabel(QStringLiteral("<a href=\"#\">Informe de cortes</a>"), StatusBar1),
+                    QStringLiteral("informe"));
+    informe->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    informe->setToolTip(QStringLiteral("Los cortes y remarcados registrados, para exportarlos"));
+    StatusBar1->addPermanentWidget(informe);
     fitButtons();
 }
 
@@ -138,15 +147,25 @@ void Tonlined::connectEvents()
                 [this](int code, const QString &text) { DialUpEntriesFailed(code, text); }));
     connect(DialUp, &TDialUp::dialing, this,
             ErrorGuard::guarded([this] { dialPanel->setText(QStringLiteral("Marcando")); }));
-    connect(DialUp, &TDialUp::connected, this,
-            ErrorGuard::guarded([this] { dialPanel->setText(QStringLiteral("Conectado")); }));
+    connect(DialUp, &TDialUp::connected, this, ErrorGuard::guarded([this] {
+                dialPanel->setText(QStringLiteral("Conectado"));
+                recorder->redialEnded(QStringLiteral("Conectado"));
+            }));
     connect(DialUp, &TDialUp::notConnected, this,
-            ErrorGuard::guarded([this] { dialPanel->setText(QStringLiteral("Desconectado")); }));
-    connect(DialUp, &TDialUp::error, this, ErrorGuard::guarded([this] {
+            ErrorGuard::guarded([this](int, const QString &text) {
+                dialPanel->setText(QStringLiteral("Desconectado"));
+                recorder->redialEnded(text);
+            }));
+    connect(DialUp, &TDialUp::error, this, ErrorGuard::guarded([this](int, const QString &text) {
                 dialPanel->setText(QStringLiteral("Se ha producido un error"));
+                recorder->redialEnded(text);
             }));
     connect(DialUp, &TDialUp::asyncEvent, this,
-            ErrorGuard::guarded([this](int, int, const QString &text) { DialUpAsyncEvent(text); }));
+            ErrorGuard::guarded(
+                [this](int state, int, const QString &text) { DialUpAsyncEvent(state, text); }));
+    connect(recorder, &DropRecorder::failed, this,
+            ErrorGuard::guarded([this](const QString &text) { log(text); }));
+    connect(informe, &QLabel::linkActivated, this, ErrorGuard::guarded([this] { informeClick(); }));
     connect(DialUp, &TDialUp::activeConnection, this,
             ErrorGuard::guarded(
                 [this](const QString &handle, auto &&...) { DialUpActiveConnection(handle); }));
@@ -164,9 +183,11 @@ void Tonlined::OnLineDetect1Change()
     if (OnLineDetect1->onLine()) {
         connectionPanel->setText(QStringLiteral("CONECTADO"));
         log(QStringLiteral("Conexión a internet detectada y activa"));
+        recorder->online(OnLineDetect1->profiles());
         return;
     }
     log(QStringLiteral("Desconexión detectada"));
+    recorder->offline();
     connectionPanel->setText(QStringLiteral("NO CONECTADO"));
     if (activado->isChecked())
         Timer1->start();
@@ -187,10 +208,12 @@ void Tonlined::DialUpEntriesFailed(int code, const QString &text)
         log(QStringLiteral("No se han podido leer las conexiones: ") + text);
 }
 
-void Tonlined::DialUpAsyncEvent(const QString &text)
+void Tonlined::DialUpAsyncEvent(int state, const QString &text)
 {
     dialPanel->setText(text);
     log(text);
+    if (state == DialStates::Connected || state == DialStates::Disconnected)
+        recorder->redialEnded(text);
 }
 
 void Tonlined::DialUpActiveConnection(const QString &handle)
@@ -231,7 +254,19 @@ void Tonlined::Timer1Timer()
 {
     Timer1->stop();
     log(QStringLiteral("Remarcando..."));
+    if (entrySelected())
+        recorder->redialStarted(ListBox1->selectedItems().constFirst()->text());
     dialSelected();
+}
+
+void Tonlined::informeClick()
+{
+    if (!cortes)
+        cortes = named(new Tcortes(recorder->history(), this), QStringLiteral("cortes"));
+    cortes->show();
+    cortes->refresh();
+    cortes->raise();
+    cortes->activateWindow();
 }
 
 bool Tonlined::entrySelected() const

@@ -11,8 +11,10 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTimer;
+class DropRecorder;
 class TDialUp;
 class TOnLineDetect;
+class Tcortes;
 class ToolHost;
 
 // "KOR-ONLINE": watches the connections and, while armed, dials the chosen entry again
@@ -34,12 +36,13 @@ private:
     void OnLineDetect1Change();
     void DialUpEntryGet(const QString &name);
     void DialUpEntriesFailed(int code, const QString &text);
-    void DialUpAsyncEvent(const QString &text);
+    void DialUpAsyncEvent(int state, const QString &text);
     void DialUpActiveConnection(const QString &handle);
     void b1Click();
     void FlatButton1Click();
     void activadoMouseUp();
     void Timer1Timer();
+    void informeClick();
 
     bool entrySelected() const;
     /// Dials the selected entry in the mode the radio buttons choose.
@@ -60,4 +63,7 @@ private:
     TOnLineDetect *OnLineDetect1 = nullptr;
     TDialUp *DialUp = nullptr;
     QTimer *Timer1 = nullptr;
+    QLabel *informe = nullptr;
+    DropRecorder *recorder = nullptr;
+    Tcortes *cortes = nullptr;
 };

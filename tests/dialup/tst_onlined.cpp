@@ -4,6 +4,7 @@
 
 #include "common/ErrorGuard.h"
 #include "common/KorError.h"
+#include "dialup/DropHistory.h"
 #include "dialup/TDialUp.h"
 #include "dialup/Tonlined.h"
 
@@ -16,8 +17,10 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -44,6 +47,7 @@ private slots:
     void redialWithTheEntryDeselectedReportsIt();
     void twoToOneIsStillOnline();
     void cutEndsEveryConnection();
+    void dropsAndRedialsGoToTheReport();
     void withoutNetworkManagerTheLogSaysSo(); // stops the double: keep last
 
 private:
@@ -53,6 +57,7 @@ private:
     QString panel(const char *name) const;
 
     PrivateNetworkBus m_bus;
+    QTemporaryDir m_state; // XDG_STATE_HOME, where the report's history lives
     FakeToolHost m_host;
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<Tonlined> m_window;
@@ -61,6 +66,8 @@ private:
 void TestOnlined::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    QVERIFY(m_state.isValid());
+    qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
     m_bus.start();
     m_bus.startNetworkManager();
 }
@@ -68,6 +75,7 @@ void TestOnlined::initTestCase()
 void TestOnlined::init()
 {
     m_bus.reset();
+    QFile::remove(DropHistory::defaultPath());
     m_prompter = std::make_unique<ScriptedPrompter>();
 }
 
@@ -320,6 +328,51 @@ void TestOnlined::cutEndsEveryConnection()
                       Qt::LeftButton);
     QTRY_VERIFY(m_bus.activePaths().isEmpty());
     QTRY_COMPARE(logTexts().constLast(), QStringLiteral("Desconexión detectada"));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+// A drop with NetworkManager's reason, the redial that mends it, the report and its export.
+void TestOnlined::dropsAndRedialsGoToTheReport()
+{
+    const QString active = m_bus.addActive(m_bus.addProfile(QStringLiteral("Movistar")));
+    openWindow();
+    select(QStringLiteral("Movistar"));
+    QTRY_COMPARE(logTexts().size(), 1);
+    QTest::mouseClick(m_window->findChild<QCheckBox *>(QStringLiteral("activado")), Qt::LeftButton);
+    m_bus.emitActiveState(active, 4, 3);
+    m_bus.removeActive(active);
+    QTRY_COMPARE_WITH_TIMEOUT(logTexts().size(), 5, 6000);
+    QTRY_VERIFY(!DropHistory().records().value(0).reason.isEmpty() &&
+                DropHistory().records().value(0).end.isValid());
+
+    const QList<DropHistory::Record> records = DropHistory().records();
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[0].kind, DropHistory::Kind::Drop);
+    QCOMPARE(records[0].profile, QStringLiteral("Movistar"));
+    QCOMPARE(records[0].reason, QStringLiteral("El dispositivo se ha desconectado"));
+    QVERIFY(records[0].start.secsTo(records[0].end) >= 2); // the redial waits 2.5 s
+    QCOMPARE(records[1].kind, DropHistory::Kind::Redial);
+    QCOMPARE(records[1].profile, QStringLiteral("Movistar"));
+    QCOMPARE(records[1].reason, QStringLiteral("Conectado :P"));
+    QVERIFY(records[1].end.isValid());
+
+    auto *link = m_window->findChild<QLabel *>(QStringLiteral("informe"));
+    QVERIFY(link->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, QStringLiteral("#"))));
+    auto *report = m_window->findChild<QWidget *>(QStringLiteral("cortes"));
+    QVERIFY(report && report->isVisible());
+    auto *rows = report->findChild<QTreeWidget *>(QStringLiteral("lista"));
+    QCOMPARE(rows->topLevelItemCount(), 2);
+    QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("remarcado")); // newest first
+    QCOMPARE(rows->topLevelItem(1)->text(4), QStringLiteral("Movistar"));
+    QCOMPARE(rows->topLevelItem(1)->text(5), QStringLiteral("El dispositivo se ha desconectado"));
+
+    const QString exported = m_state.filePath(QStringLiteral("para el proveedor"));
+    m_prompter->fileAnswers.enqueue(exported);
+    report->findChild<QPushButton *>(QStringLiteral("exportar"))->click();
+    QFile csv(exported + QStringLiteral(".csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll(), DropHistory::csv(records));
     QVERIFY(m_prompter->messages.isEmpty());
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The history of the connection's drops and of the redials: one CSV file the report reads and
+// exports. Every change replaces the whole file (written beside it, then renamed), so a crash
+// or a full disk never leaves half a history.
+class DropHistory
+{
+public:
+    /// Records kept; older ones leave the file as new ones come.
+    static constexpr int RecordLimit = 1000;
+    /// Bytes read at most from the end of the file.
+    static constexpr qint64 ReadLimit = 1 << 20;
+
+    enum class Kind { Drop, Redial };
+
+    struct Record
+    {
+        Kind kind = Kind::Drop;
+        QDateTime start;
+        QDateTime end; // invalid while the drop or the redial lasts
+        QString profile;
+        QString reason; // NetworkManager's reason for a drop, the outcome of a redial
+    };
+
+    explicit DropHistory(QString path = defaultPath());
+
+    /// $XDG_STATE_HOME/korvanix/cortes.csv (default ~/.local/state/korvanix/cortes.csv).
+    static QString defaultPath();
+    QString path() const { return m_path; }
+
+    /// The records, oldest first; lines that cannot be read are left out.
+    QList<Record> records() const;
+    /// Adds `record` at the end; false (errno set) when the file could not be written.
+    bool append(const Record &record);
+    /// Ends the last record of `kind` that has not ended: `end` and, when not empty, `reason`.
+    /// True also when there was none to end; false when the file could not be written.
+    bool finish(Kind kind, const QDateTime &end, const QString &reason = {});
+
+    /// The records as CSV (a header line, then one line per record).
+    static QByteArray csv(const QList<Record> &records);
+    /// "H:MM:SS" from start to end; empty while the record lasts.
+    static QString duration(const Record &record);
+    static QString kindName(Kind kind);
+
+private:
+    bool write(QList<Record> records) const;
+
+    QString m_path;
+};

@@ -1,0 +1,74 @@
+#include "dialup/DropRecorder.h"
+
+#include "dialup/NetworkManagerBus.h"
+#include "dialup/NetworkManagerStates.h"
+
+#include <QDBusMessage>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+constexpr uint NoReason = 1;
+}
+
+DropRecorder::DropRecorder(const QDBusConnection &bus, DropHistory history, QObject *parent)
+    : QObject(parent), m_history(std::move(history))
+{
+    // Every active connection's changes, whichever path it has.
+    QDBusConnection(bus).connect(NetworkManagerBus::Service, QString(),
+                                 NetworkManagerBus::ActiveInterface, QStringLiteral("StateChanged"),
+                                 this, SLOT(activeStateChanged(QDBusMessage)));
+}
+
+void DropRecorder::activeStateChanged(const QDBusMessage &message)
+{
+    if (message.signature() != QLatin1String("uu"))
+        return;
+    const uint state = message.arguments().at(0).toUInt();
+    const uint reason = message.arguments().at(1).toUInt();
+    if (state >= NetworkManagerStates::Deactivating && reason != NoReason)
+        m_reason = NetworkManagerStates::activeReasonText(reason);
+}
+
+void DropRecorder::online(const QStringList &profiles)
+{
+    m_up = profiles;
+    m_reason.clear();
+    written(m_history.finish(DropHistory::Kind::Drop, QDateTime::currentDateTime()));
+}
+
+void DropRecorder::offline()
+{
+    DropHistory::Record drop;
+    drop.start = QDateTime::currentDateTime();
+    drop.profile = m_up.join(QStringLiteral(", "));
+    drop.reason = m_reason;
+    m_up.clear();
+    written(m_history.append(drop));
+}
+
+void DropRecorder::redialStarted(const QString &profile)
+{
+    DropHistory::Record redial;
+    redial.kind = DropHistory::Kind::Redial;
+    redial.start = QDateTime::currentDateTime();
+    redial.profile = profile;
+    m_redialling = true;
+    written(m_history.append(redial));
+}
+
+void DropRecorder::redialEnded(const QString &outcome)
+{
+    if (!m_redialling)
+        return;
+    m_redialling = false;
+    written(m_history.finish(DropHistory::Kind::Redial, QDateTime::currentDateTime(), outcome));
+}
+
+void DropRecorder::written(bool ok)
+{
+    if (!ok)
+        emit failed(QStringLiteral("No se ha podido guardar el informe de cortes en %1: %2")
+                        .arg(m_history.path(), QString::fromLocal8Bit(std::strerror(errno))));
+}
