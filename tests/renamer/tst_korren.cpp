@@ -56,6 +56,17 @@ private slots:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("KorREN 1.0"));
     }
 
+    // A screen reader reads the labels' text, and each edit box with the button beside it.
+    void readableControls()
+    {
+        open();
+        QCOMPARE(edit("FlatEdit1")->accessibleDescription(),
+                 QStringLiteral("Filtrar por la extensión"));
+        QCOMPARE(edit("edit1")->accessibleDescription(), QStringLiteral("Renombrar extensiones a"));
+        for (const QLabel *shown : m_window->findChildren<QLabel *>())
+            QVERIFY2(shown->accessibleName().isEmpty(), qPrintable(shown->objectName()));
+    }
+
     void maskFiltersByPatterns()
     {
         files({"a.txt", "b", "c.tar.GZ", "d.jpg"});
