@@ -3,6 +3,7 @@
 #include "chat/ChatProtocol.h"
 #include "chat/EmoticonStrips.h"
 #include "chat/LagText.h"
+#include "chat/RoomCode.h"
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
 #include "common/LocalAddress.h"
@@ -118,6 +119,8 @@ Tkorchat::Tkorchat(ToolHost &host, QDBusConnection sessionBus, QWidget *owner)
     root->setSpacing(0);
     buildTopBar();
     root->addWidget(Panel1);
+    buildRoomPanel();
+    root->addWidget(sala);
 
     auto *middle = new QHBoxLayout;
     middle->setSpacing(0);
@@ -289,6 +292,30 @@ void Tkorchat::buildTopBar()
             ErrorGuard::guarded([this] { SpeedButton2Click(); }));
 }
 
+void Tkorchat::buildRoomPanel()
+{
+    sala = named(new QFrame(this), QStringLiteral("sala"), false);
+    auto *row = new QHBoxLayout(sala);
+    row->setContentsMargins(6, 2, 6, 2);
+    Label3 = named(new QLabel(QStringLiteral("Los demás se conectan a:"), sala),
+                   QStringLiteral("Label3"));
+    salaip = named(new QLabel(sala), QStringLiteral("salaip"));
+    // Large and selectable, to be read out or copied by hand.
+    QFont large = salaip->font();
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    large.setBold(true);
+    salaip->setFont(large);
+    salaip->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    copiasala =
+        named(new QPushButton(QStringLiteral("Copiar"), sala), QStringLiteral("copiasala"), false);
+    row->addWidget(Label3);
+    row->addWidget(salaip, 1);
+    row->addWidget(copiasala);
+    connect(copiasala, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { copiasalaClick(); }));
+    sala->hide();
+}
+
 void Tkorchat::buildEmoticonPanels()
 {
     QFont bold = font();
@@ -427,6 +454,7 @@ void Tkorchat::Button1Click()
         m_server.stop();
     else
         dropClient();
+    showRoom();
     if (nickForgotten())
         return;
     const std::optional<QString> host =
@@ -458,6 +486,7 @@ void Tkorchat::Button2Click()
     m_client.openLocal(port, nick->text());
     const auto [mainPort, nickPort] = m_client.localPorts();
     m_server.setOwnClientPorts(mainPort, nickPort);
+    showRoom();
     addStatusLine(QStringLiteral("Por favor, ESPERE ..."));
 }
 
@@ -467,6 +496,7 @@ void Tkorchat::Button3Click()
         m_server.stop();
     else
         dropClient();
+    showRoom();
     setStatus(QStringLiteral("Desconectado"));
 }
 
@@ -502,8 +532,24 @@ void Tkorchat::Timer1Timer()
 
 void Tkorchat::Timer3Timer()
 {
-    if (m_server.isHosting())
+    if (m_server.isHosting()) {
         m_server.refresh();
+        showRoom(); // the machine may have joined or left a network meanwhile
+    }
+}
+
+void Tkorchat::showRoom()
+{
+    sala->setVisible(m_server.isHosting());
+    if (!m_server.isHosting())
+        return;
+    m_roomAddresses = LocalAddress::lanAddresses(LocalAddress::upInterfaces());
+    salaip->setText(RoomCode::shown(m_roomAddresses));
+}
+
+void Tkorchat::copiasalaClick()
+{
+    QApplication::clipboard()->setText(RoomCode::copied(m_roomAddresses));
 }
 
 void Tkorchat::prenksTimer()

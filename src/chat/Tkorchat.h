@@ -45,6 +45,7 @@ protected:
 
 private:
     void buildTopBar();
+    void buildRoomPanel();
     void buildEmoticonPanels();
     void fillStrips();
     void wireClient();
@@ -65,6 +66,8 @@ private:
     void ExpulsarClick();
     void CopiarClick();
     void LimpiarClick();
+    void copiasalaClick();
+    void showRoom();
 
     void messageReceived(const ChatMessageReader::Message &message);
     void showEmoticon(int picture, const QString &nick);
@@ -89,6 +92,11 @@ private:
     QLineEdit *nick = nullptr;
     QLabel *Label2 = nullptr;
     QLineEdit *puerto = nullptr;
+    QFrame *sala = nullptr; // while hosting: where the others connect
+    QLabel *Label3 = nullptr;
+    QLabel *salaip = nullptr;
+    QPushButton *copiasala = nullptr;
+    QStringList m_roomAddresses;
     QTextEdit *RichEdit2 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QFrame *Panel2 = nullptr;

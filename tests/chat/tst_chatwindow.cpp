@@ -149,6 +149,32 @@ private slots:
         QAccessible::setActive(false);
     }
 
+    // While hosting, the window shows every address of this machine on the local network, large,
+    // with a button that copies them.
+    void hostShowsWhereTheOthersConnect()
+    {
+        ScriptedPrompter prompter;
+        Tkorchat w(m_toolHost);
+        w.show();
+        auto *room = child<QFrame>(w, "sala");
+        QVERIFY(room && !room->isVisible());
+        child<QLineEdit>(w, "nick")->setText("ana");
+        child<QLineEdit>(w, "puerto")->setText(QString::number(freePortPair()));
+        child<QPushButton>(w, "Button2")->click();
+        QVERIFY(room->isVisible());
+        const QStringList lan = LocalAddress::lanAddresses(LocalAddress::upInterfaces());
+        auto *shown = child<QLabel>(w, "salaip");
+        for (const QString &address : lan)
+            QVERIFY2(shown->text().contains(address), qPrintable(shown->text()));
+        if (!lan.isEmpty())
+            QVERIFY(!shown->text().contains("127.0.0.1"));
+        QVERIFY(shown->font().pointSizeF() > w.font().pointSizeF());
+        child<QPushButton>(w, "copiasala")->click();
+        QCOMPARE(QApplication::clipboard()->text(), lan.join('\n'));
+        child<QPushButton>(w, "Button3")->click();
+        QVERIFY(!room->isVisible());
+    }
+
     void windowAndStrips()
     {
         Tkorchat w(m_toolHost);
