@@ -1,6 +1,7 @@
 #include "clicker/ClickPlayer.h"
 
 #include "clicker/ClickScript.h"
+#include "clicker/CornerStop.h"
 #include "clicker/PhoneRewrite.h"
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
@@ -17,19 +18,22 @@ constexpr int rewriteDelay = 1000;
 // Clicks that reach the server in the same millisecond get lost: a window manager that takes
 // every press first to focus the window lets only some of them through to it.
 constexpr int multiClickGap = 50;
+// How often a click held back by the pointer in the corner looks again.
+constexpr int cornerRecheck = 50;
 } // namespace
 
 ClickPlayer::ClickPlayer(const ClickScript &script, SyntheticInput &input, SelectionText &selection,
                          QObject *parent)
     : QObject(parent), go(named(new QTimer(this), QStringLiteral("go"))),
       Timer1(named(new QTimer(this), QStringLiteral("Timer1"))), m_script(script), m_input(input),
-      m_selection(selection)
+      m_selection(selection), m_cornerStop(new CornerStop(input, this))
 {
     go->setSingleShot(true);
     Timer1->setSingleShot(true);
     Timer1->setInterval(rewriteDelay);
     connect(go, &QTimer::timeout, this, ErrorGuard::guarded([this] { goTimer(); }));
     connect(Timer1, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer1Timer(); }));
+    connect(m_cornerStop, &CornerStop::held, this, &ClickPlayer::stopRequested);
 }
 
 int ClickPlayer::waitOf(int row) const
@@ -38,9 +42,11 @@ int ClickPlayer::waitOf(int row) const
     return std::max(0, LocaleText::toInt(m_script.at(row).timpo));
 }
 
-void ClickPlayer::start()
+void ClickPlayer::start(Pass pass)
 {
+    m_pass = pass;
     m_index = 0;
+    m_cornerStop->start();
     go->setInterval(waitOf(0));
     go->start();
 }
@@ -48,6 +54,7 @@ void ClickPlayer::start()
 void ClickPlayer::stop()
 {
     go->stop();
+    m_cornerStop->stop();
 }
 
 void ClickPlayer::play(const QList<InputAction> &actions)
@@ -65,11 +72,34 @@ void ClickPlayer::goTimer()
         m_index = 0;
     if (m_script.isEmpty())
         return;
+    if (m_cornerStop->holding()) {
+        go->start(cornerRecheck);
+        return;
+    }
     const int row = m_index;
     emit clicked(row + 1);
 
     const ClickEntry &entry = m_script.at(row);
     const QPoint point(LocaleText::toInt(entry.corx), LocaleText::toInt(entry.cory));
+    const bool last = row + 1 >= m_script.size();
+    if (m_pass == Pass::PointerOnly) {
+        play({InputAction::moveTo(point)});
+        m_cornerStop->playerMovedTo(point);
+        if (last) {
+            emit finished();
+            return;
+        }
+    } else {
+        click(entry, point);
+    }
+
+    m_index = last ? 0 : row + 1;
+    go->setInterval(waitOf(m_index));
+    go->start();
+}
+
+void ClickPlayer::click(const ClickEntry &entry, QPoint point)
+{
     const bool rewrite = entry.fix == QLatin1String("1");
     QList<InputAction> actions{InputAction::moveTo(point)};
     // A spaced number is several words: with the entry's own click this makes a triple click,
@@ -81,20 +111,16 @@ void ClickPlayer::goTimer()
     actions << (entry.doi == QLatin1String("I") ? InputAction::leftClick()
                                                 : InputAction::rightClick());
     play(actions);
-
-    if (rewrite) {
-        m_selection.fetch(point, [this](const std::optional<QString> &text) {
-            m_captured = text.value_or(QString()).left(capturedLimit);
-            emit captured(m_captured);
-            // Typing over a field whose text is unknown would replace it with nothing.
-            if (text)
-                Timer1->start();
-        });
-    }
-
-    m_index = row + 1 >= m_script.size() ? 0 : row + 1;
-    go->setInterval(waitOf(m_index));
-    go->start();
+    m_cornerStop->playerMovedTo(point);
+    if (!rewrite)
+        return;
+    m_selection.fetch(point, [this](const std::optional<QString> &text) {
+        m_captured = text.value_or(QString()).left(capturedLimit);
+        emit captured(m_captured);
+        // Typing over a field whose text is unknown would replace it with nothing.
+        if (text)
+            Timer1->start();
+    });
 }
 
 void ClickPlayer::Timer1Timer()

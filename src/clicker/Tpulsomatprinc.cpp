@@ -152,9 +152,12 @@ void Tpulsomatprinc::buildControls()
     rewriteLayout->setContentsMargins(0, 0, 0, 0);
     rewriteLayout->addWidget(capturatin);
     rewriteLayout->addWidget(retokado);
-    auto *optionsLayout = new QHBoxLayout(GroupBox3);
-    optionsLayout->addWidget(minimiz);
-    optionsLayout->addWidget(rewrite);
+    probar = flatButton(QStringLiteral("Probar sin pulsar"), QStringLiteral("probar"), GroupBox3);
+    probar->setEnabled(false);
+    auto *optionsLayout = new QGridLayout(GroupBox3);
+    optionsLayout->addWidget(minimiz, 0, 0);
+    optionsLayout->addWidget(rewrite, 0, 1);
+    optionsLayout->addWidget(probar, 1, 0, Qt::AlignLeft);
     layout->addWidget(GroupBox3);
 
     Button3 =
@@ -242,6 +245,7 @@ void Tpulsomatprinc::connectControls()
     connect(timpodefecto, &QLineEdit::textChanged, this,
             ErrorGuard::guarded([this] { timpodefectoChange(); }));
     connect(gogo, &QPushButton::clicked, this, ErrorGuard::guarded([this] { gogoClick(); }));
+    connect(probar, &QPushButton::clicked, this, ErrorGuard::guarded([this] { probarClick(); }));
     connect(Button3, &QPushButton::clicked, this, ErrorGuard::guarded([this] { Button3Click(); }));
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
@@ -253,6 +257,8 @@ void Tpulsomatprinc::connectControls()
         contadorvis->setText(QString::number(number));
         contador->setText(QString::number(number >= m_script.size() ? 0 : number));
     });
+    connect(m_player, &ClickPlayer::finished, this, [this] { endRun(); });
+    connect(m_player, &ClickPlayer::stopRequested, this, [this] { endRun(); });
     connect(m_player, &ClickPlayer::captured, capturatin, &QLabel::setText);
     connect(m_player, &ClickPlayer::rewriting, retokado, &QLabel::setText);
 }
@@ -266,7 +272,11 @@ QString Tpulsomatprinc::helpText() const
         "1. Al abrir la ventana el detector de coordenadas está encendido: sitúa el ratón en el "
         "punto deseado y pulsa ALT + C para memorizarlo.\n"
         "2. Cuando tengas todos los puntos, apaga el detector con su botón.\n"
-        "3. Pulsa \"comenzar\" y el programa hará clic en los puntos memorizados, por orden.\n\n"
+        "3. Pulsa \"comenzar\" y el programa hará clic en los puntos memorizados, por orden.\n"
+        "Para detenerlo pulsa ALT + S, o lleva el ratón a la esquina superior izquierda de la "
+        "pantalla y déjalo allí medio segundo.\n"
+        "\"Probar sin pulsar\" recorre los puntos con sus esperas moviendo solo el ratón, sin "
+        "hacer clic ni escribir, para comprobarlos antes de comenzar.\n\n"
         "MAS OPCIONES\n"
         "La columna \"Ftel\" se llena de ceros; con un doble clic un cero pasa a \"1\" y entonces, "
         "en ese punto, el número que haya escrito se borra y se vuelve a escribir en bloques de 3 "
@@ -323,12 +333,16 @@ void Tpulsomatprinc::FormClose()
 
 void Tpulsomatprinc::HtoK(int id)
 {
-    if (id == addPointKey) {
+    if (id == addPointKey)
         capturacoordenada();
-    } else if (id == stopKey) {
-        paramor();
-        gogo->setEnabled(true);
-    }
+    else if (id == stopKey)
+        endRun();
+}
+
+void Tpulsomatprinc::endRun()
+{
+    paramor();
+    setStartEnabled(true);
 }
 
 void Tpulsomatprinc::capturacoordenada()
@@ -374,11 +388,11 @@ void Tpulsomatprinc::Button3Click()
         y->setText(blank);
         m_desktop.hotKeys->unregisterHotKey(addPointKey);
         Button3->setText(QStringLiteral("ENCENDER detector coordenadas"));
-        gogo->setEnabled(true);
+        setStartEnabled(true);
     } else {
         Button3->setText(QStringLiteral("APAGAR detector coordenadas"));
         Label4->show();
-        gogo->setEnabled(false);
+        setStartEnabled(false);
         registerAddPointKey();
         Timer2->start();
     }
@@ -484,9 +498,15 @@ void Tpulsomatprinc::timpodefectoChange()
     }
 }
 
+void Tpulsomatprinc::setStartEnabled(bool enabled)
+{
+    gogo->setEnabled(enabled);
+    probar->setEnabled(enabled);
+}
+
 void Tpulsomatprinc::setIdleControls(bool idle)
 {
-    gogo->setEnabled(idle);
+    setStartEnabled(idle);
     Button3->setEnabled(idle);
     timpodefecto->setEnabled(idle);
 }
@@ -496,7 +516,19 @@ void Tpulsomatprinc::gogoClick()
     if (minimiz->isChecked())
         showMinimized();
     Prompter::instance().message(
-        QStringLiteral("Pulse las teclas ALT + S para detener el programa"));
+        QStringLiteral("Pulse las teclas ALT + S para detener el programa\n"
+                       "(o lleve el ratón a la esquina superior izquierda de la pantalla y "
+                       "déjelo allí medio segundo)"));
+    beginRun(ClickPlayer::Pass::Clicks);
+}
+
+void Tpulsomatprinc::probarClick()
+{
+    beginRun(ClickPlayer::Pass::PointerOnly);
+}
+
+void Tpulsomatprinc::beginRun(ClickPlayer::Pass pass)
+{
     if (m_script.isEmpty()) {
         Prompter::instance().message(
             QStringLiteral("Debe añadir antes las coordenadas donde hacer"));
@@ -514,7 +546,7 @@ void Tpulsomatprinc::gogoClick()
     contadorvis->setText(QStringLiteral("0"));
     m_running = true;
     setIdleControls(false);
-    m_player->start();
+    m_player->start(pass);
 }
 
 void Tpulsomatprinc::SpeedButton1Click()

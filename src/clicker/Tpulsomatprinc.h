@@ -1,12 +1,12 @@
 #pragma once
 
+#include "clicker/ClickPlayer.h"
 #include "clicker/ClickScript.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class ClickPlayer;
 class GlobalHotKeys;
 class QAction;
 class QCheckBox;
@@ -77,6 +77,10 @@ private:
     void BorrarTODO1Click();
     void timpodefectoChange();
     void gogoClick();
+    void probarClick();
+    void beginRun(ClickPlayer::Pass pass);
+    /// Back to idle after ALT + S, the pointer in the corner or the end of a trial pass.
+    void endRun();
     void SpeedButton1Click();
     void SpeedButton2Click();
 
@@ -84,6 +88,7 @@ private:
     void showScript(int selected);
     int selectedRow() const;
     void setIdleControls(bool idle);
+    void setStartEnabled(bool enabled);
 
     PulsomatDesktop m_desktop;
     int m_narrowWidth = 0; // the window without and with its help text
@@ -102,6 +107,7 @@ private:
     QCheckBox *minimiz;
     QLabel *capturatin, *retokado;
     QPushButton *Button3, *SpeedButton1, *gogo, *SpeedButton2;
+    QPushButton *probar;
     QWidget *Panel1;
     QLabel *Label4, *x, *y;
     QPlainTextEdit *Memo1;

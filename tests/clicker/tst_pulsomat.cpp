@@ -42,6 +42,9 @@ private slots:
     void rewritePointDoubleClicksAndRetypes();
     void unreadableFieldIsNotTypedOver();
     void refusedStopKeyDoesNotStart();
+    void pointerHeldInCornerStopsRun_data();
+    void pointerHeldInCornerStopsRun();
+    void trialPassOnlyPointsOnceThenEnds();
     void helpToggleWidensWindow();
     void labelsReadTheirValueAndListsTheirCaption();
 
@@ -266,7 +269,9 @@ void PulsomatTest::emptyScriptDoesNotStart()
     QCOMPARE(bar->value(), bar->minimum());
     startRun();
     QCOMPARE(m_prompter->messages,
-             (QStringList{QStringLiteral("Pulse las teclas ALT + S para detener el programa"),
+             (QStringList{QStringLiteral("Pulse las teclas ALT + S para detener el programa\n"
+                                         "(o lleve el ratón a la esquina superior izquierda de "
+                                         "la pantalla y déjelo allí medio segundo)"),
                           QStringLiteral("Debe añadir antes las coordenadas donde hacer")}));
     QVERIFY(!m_keys->isRegistered(Tpulsomatprinc::stopKey));
     QVERIFY(control<QPushButton>("gogo")->isEnabled());
@@ -393,6 +398,86 @@ void PulsomatTest::refusedStopKeyDoesNotStart()
     QVERIFY(control<QPushButton>("gogo")->isEnabled());
     QTest::qWait(1200);
     QVERIFY(m_input->runs.isEmpty());
+}
+
+void PulsomatTest::pointerHeldInCornerStopsRun_data()
+{
+    QTest::addColumn<QPoint>("entry");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<int>("heldFor");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("held in the corner") << QPoint(50, 60) << QPoint(0, 0) << 800 << true;
+    QTest::newRow("one pixel from it") << QPoint(50, 60) << QPoint(1, 1) << 800 << true;
+    QTest::newRow("only passing") << QPoint(50, 60) << QPoint(0, 0) << 250 << false;
+    QTest::newRow("beside the corner") << QPoint(50, 60) << QPoint(2, 0) << 800 << false;
+    // The player itself puts the pointer there every round.
+    QTest::newRow("script's own point") << QPoint(0, 0) << QPoint(0, 0) << 800 << false;
+}
+
+void PulsomatTest::pointerHeldInCornerStopsRun()
+{
+    QFETCH(QPoint, entry);
+    QFETCH(QPoint, pointer);
+    QFETCH(int, heldFor);
+    QFETCH(bool, stops);
+    activate();
+    addPoint(entry);
+    auto *timpo = control<ScriptColumn>("timpo");
+    timpo->setCurrentRow(0);
+    m_prompter->inputAnswers.enqueue(QStringLiteral("100"));
+    emit timpo->itemDoubleClicked(timpo->item(0));
+    m_input->cursor = QPoint(300, 300); // over the start button
+    startRun();
+    QTRY_VERIFY(!m_input->runs.isEmpty());
+    m_input->cursor = pointer; // the user pushes the pointer there
+    QTest::qWait(heldFor);
+    m_input->cursor = QPoint(300, 300);
+    QTest::qWait(200);
+    QCOMPARE(!m_keys->isRegistered(Tpulsomatprinc::stopKey), stops);
+    QCOMPARE(control<QPushButton>("gogo")->isEnabled(), stops);
+    if (stops) {
+        QCOMPARE(control<QLabel>("contadorvis")->text(), QStringLiteral("0"));
+        const qsizetype clicks = m_input->runs.size();
+        QTest::qWait(300);
+        QCOMPARE(m_input->runs.size(), clicks);
+    } else {
+        QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
+    }
+}
+
+void PulsomatTest::trialPassOnlyPointsOnceThenEnds()
+{
+    activate();
+    addPoint(QPoint(10, 20));
+    addPoint(QPoint(30, 40));
+    auto *fix = control<ScriptColumn>("fix");
+    fix->setCurrentRow(0);
+    emit fix->itemDoubleClicked(fix->item(0)); // a rewrite point types nothing either
+    auto *timpo = control<ScriptColumn>("timpo");
+    for (int row : {0, 1}) {
+        timpo->setCurrentRow(row);
+        m_prompter->inputAnswers.enqueue(QStringLiteral("100"));
+        emit timpo->itemDoubleClicked(timpo->item(row));
+    }
+    auto *probar = control<QPushButton>("probar");
+    QVERIFY(!probar->isEnabled()); // as "Comenzar", only with the detector off
+    control<QPushButton>("Button3")->click();
+    QVERIFY(probar->isEnabled());
+    probar->click();
+    QVERIFY(!probar->isEnabled());
+    QVERIFY(!control<QPushButton>("gogo")->isEnabled());
+    QVERIFY(m_keys->isRegistered(Tpulsomatprinc::stopKey));
+
+    QTRY_VERIFY(control<QPushButton>("gogo")->isEnabled());
+    QVERIFY(probar->isEnabled());
+    QVERIFY(control<QPushButton>("Button3")->isEnabled());
+    QVERIFY(!m_keys->isRegistered(Tpulsomatprinc::stopKey));
+    QTest::qWait(1200); // no second round, no rewrite
+    QCOMPARE(m_input->runs, (QList<QList<InputAction>>{{InputAction::moveTo({10, 20})},
+                                                       {InputAction::moveTo({30, 40})}}));
+    QVERIFY(m_selection->points.isEmpty());
+    QVERIFY(m_prompter->messages.isEmpty());
+    QCOMPARE(control<QProgressBar>("ProgressBar1")->value(), 2);
 }
 
 void PulsomatTest::helpToggleWidensWindow()

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -143,6 +144,8 @@ private slots:
     void rewriteReadsForeignFieldWhoeverOwnsSelection_data();
     void rewriteReadsForeignFieldWhoeverOwnsSelection();
     void detectorCaptionsFitAndStatusStaysInPlace();
+    void pointerPushedIntoCornerStopsFastClicks();
+    void trialPassMovesPointerWithoutClicking();
 
 private:
     template <typename T> T *control(const char *name)
@@ -391,6 +394,57 @@ void PulsomatX11Test::detectorCaptionsFitAndStatusStaysInPlace()
     QVERIFY2(fits(), qPrintable(button->text()));
     QCOMPARE(captionAt(QStringLiteral("X: ")), xCaption);
     QCOMPARE(captionAt(QStringLiteral("   Y: ")), yCaption);
+}
+
+void PulsomatX11Test::pointerPushedIntoCornerStopsFastClicks()
+{
+    // Clicks faster than half a second: each one takes the pointer away from the corner again,
+    // unless the player waits while the pointer is there.
+    ClickTarget target;
+    target.setGeometry(40, 60, 200, 150);
+    target.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&target));
+    record(target.mapToGlobal(QPoint(100, 75)));
+    setWait(0, QStringLiteral("100"));
+    control<QPushButton>("Button3")->click();
+    control<QPushButton>("gogo")->click();
+    QTRY_VERIFY(target.presses.size() >= 2);
+
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}));
+    QTRY_VERIFY_WITH_TIMEOUT(control<QPushButton>("gogo")->isEnabled(), 3000);
+    const qsizetype afterStop = target.presses.size();
+    QTest::qWait(400);
+    QCOMPARE(target.presses.size(), afterStop);
+    QCOMPARE(QCursor::pos(), QPoint(0, 0));
+    // ALT + S was released: the next run can take it again.
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("600")}));
+    control<QPushButton>("gogo")->click();
+    QTRY_VERIFY(target.presses.size() > afterStop);
+}
+
+void PulsomatX11Test::trialPassMovesPointerWithoutClicking()
+{
+    ClickTarget target;
+    target.setGeometry(40, 60, 200, 150);
+    target.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&target));
+    target.setMouseTracking(true);
+    const QPoint first = target.mapToGlobal(QPoint(30, 40));
+    const QPoint second = target.mapToGlobal(QPoint(150, 100));
+    record(first);
+    record(second);
+    setWait(0, QStringLiteral("50"));
+    setWait(1, QStringLiteral("300"));
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("600")}));
+    control<QPushButton>("Button3")->click();
+    control<QPushButton>("probar")->click();
+
+    QTRY_COMPARE(QCursor::pos(), first);
+    QTRY_COMPARE(QCursor::pos(), second);
+    QTRY_VERIFY(control<QPushButton>("gogo")->isEnabled());
+    QTest::qWait(300);
+    QVERIFY(target.presses.isEmpty());
+    QCOMPARE(QCursor::pos(), second);
 }
 
 QTEST_MAIN(PulsomatX11Test)

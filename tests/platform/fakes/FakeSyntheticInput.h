@@ -2,7 +2,8 @@
 
 #include "platform/SyntheticInput.h"
 
-// Synthetic input for tests: records the actions instead of running them.
+// Synthetic input for tests: records the actions instead of running them; the pointer goes
+// where they move it, as on a desktop.
 class FakeSyntheticInput : public SyntheticInput
 {
 public:
@@ -11,6 +12,10 @@ public:
         if (!available)
             return false;
         runs << actions;
+        for (const InputAction &action : actions) {
+            if (action.kind == InputAction::Kind::MoveTo)
+                cursor = action.point;
+        }
         return true;
     }
     std::optional<QPoint> cursorPosition() const override { return cursor; }
