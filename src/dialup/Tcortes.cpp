@@ -29,12 +29,12 @@ Tcortes::Tcortes(const DropHistory &history, QWidget *owner)
     setObjectName(QStringLiteral("Tcortes"));
     setWindowTitle(QStringLiteral("Informe de cortes"));
     WhiteBackground::paint(*this);
-    setFixedSize(640, 320);
+    setFixedSize(780, 320);
 
     resumen = named(new QLabel(this), QStringLiteral("resumen"));
-    resumen->setGeometry(8, 8, 624, 20);
+    resumen->setGeometry(8, 8, 764, 20);
     lista = named(new QTreeWidget(this), QStringLiteral("lista"));
-    lista->setGeometry(8, 30, 624, 248);
+    lista->setGeometry(8, 30, 764, 248);
     lista->setRootIsDecorated(false);
     lista->setHeaderLabels({QStringLiteral("Tipo"), QStringLiteral("Inicio"), QStringLiteral("Fin"),
                             QStringLiteral("Duración"), QStringLiteral("Perfil"),
@@ -58,10 +58,12 @@ void Tcortes::refresh()
 {
     const QList<DropHistory::Record> records = m_history.records();
     const qsizetype shown = std::min<qsizetype>(Shown, records.size());
-    resumen->setText(records.isEmpty() ? QStringLiteral("No hay cortes registrados:")
-                                       : QStringLiteral("Los %1 más recientes de %2 registros:")
-                                             .arg(shown)
-                                             .arg(records.size()));
+    resumen->setText(
+        records.isEmpty()
+            ? QStringLiteral("No hay cortes ni remarcados registrados:")
+            : QStringLiteral("Registrados: %1. Se muestran los %2 más recientes, el último arriba:")
+                  .arg(records.size())
+                  .arg(shown));
     captioned(lista, resumen);
     lista->clear();
     // Newest first.

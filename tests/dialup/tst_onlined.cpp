@@ -9,6 +9,8 @@
 #include "dialup/Tonlined.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -48,6 +50,7 @@ private slots:
     void twoToOneIsStillOnline();
     void cutEndsEveryConnection();
     void dropsAndRedialsGoToTheReport();
+    void reportShowsTheLatestFifty();
     void withoutNetworkManagerTheLogSaysSo(); // stops the double: keep last
 
 private:
@@ -374,6 +377,32 @@ void TestOnlined::dropsAndRedialsGoToTheReport()
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QCOMPARE(csv.readAll(), DropHistory::csv(records));
     QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestOnlined::reportShowsTheLatestFifty()
+{
+    QList<DropHistory::Record> records;
+    for (int i = 0; i < 60; ++i) {
+        DropHistory::Record drop;
+        drop.start = QDateTime(QDate(2026, 12, 1), QTime(10, 0)).addSecs(i * 3600);
+        drop.end = drop.start.addSecs(90);
+        drop.profile = QStringLiteral("P%1").arg(i);
+        records << drop;
+    }
+    QVERIFY(QDir().mkpath(QFileInfo(DropHistory::defaultPath()).absolutePath()));
+    QFile file(DropHistory::defaultPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(DropHistory::csv(records));
+    file.close();
+
+    openWindow();
+    QVERIFY(QMetaObject::invokeMethod(m_window->findChild<QLabel *>(QStringLiteral("informe")),
+                                      "linkActivated", Q_ARG(QString, QStringLiteral("#"))));
+    auto *rows = m_window->findChild<QTreeWidget *>(QStringLiteral("lista"));
+    QCOMPARE(rows->topLevelItemCount(), 50);
+    QCOMPARE(rows->topLevelItem(0)->text(4), QStringLiteral("P59"));
+    QCOMPARE(rows->topLevelItem(49)->text(4), QStringLiteral("P10"));
+    QCOMPARE(rows->topLevelItem(0)->text(3), QStringLiteral("0:01:30"));
 }
 
 void TestOnlined::withoutNetworkManagerTheLogSaysSo()
