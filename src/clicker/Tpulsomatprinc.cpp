@@ -212,6 +212,7 @@ void Tpulsomatprinc::buildControls()
     m_wideWidth = m_narrowWidth + wideWidth - narrowWidth;
     left->setGeometry(0, 0, m_narrowWidth, clientHeight);
     Memo1->setGeometry(m_narrowWidth + 6, 4, wideWidth - narrowWidth - 10, clientHeight - 8);
+    Memo1->hide(); // outside the narrow window: not there for a screen reader either
 
     PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"), false);
     Borrar1 = named(PopupMenu1->addAction(QStringLiteral("Borrar seleccionado")),
@@ -551,7 +552,9 @@ void Tpulsomatprinc::beginRun(ClickPlayer::Pass pass)
 
 void Tpulsomatprinc::SpeedButton1Click()
 {
-    setFixedSize(width() == m_narrowWidth ? m_wideWidth : m_narrowWidth, clientHeight);
+    const bool widen = width() == m_narrowWidth;
+    setFixedSize(widen ? m_wideWidth : m_narrowWidth, clientHeight);
+    Memo1->setVisible(widen);
 }
 
 void Tpulsomatprinc::SpeedButton2Click()

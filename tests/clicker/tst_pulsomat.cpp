@@ -483,11 +483,17 @@ void PulsomatTest::trialPassOnlyPointsOnceThenEnds()
 void PulsomatTest::helpToggleWidensWindow()
 {
     auto *help = control<QPushButton>("SpeedButton1");
+    auto *memo = control<QWidget>("Memo1");
+    window().show();
     const int narrow = window().width();
+    QVERIFY(!memo->isVisible()); // outside the window, so not offered to a screen reader
     help->click();
     QVERIFY(window().width() > narrow + 300);
+    QVERIFY(memo->isVisible());
+    QVERIFY(window().rect().contains(memo->geometry()));
     help->click();
     QCOMPARE(window().width(), narrow);
+    QVERIFY(!memo->isVisible());
 }
 
 void PulsomatTest::labelsReadTheirValueAndListsTheirCaption()
