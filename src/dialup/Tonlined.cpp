@@ -78,8 +78,10 @@ void Tonlined::buildControls()
                                              "para que es)."),
                               this),
                    QStringLiteral("Label1"), false);
-    Label1->setGeometry(8, 76, 170, 44);
     Label1->setStyleSheet(QStringLiteral("color: silver;"));
+    // As wide as its text: the hint belongs to the radio buttons above it, not to the list.
+    Label1->ensurePolished();
+    Label1->setGeometry(8, 76, std::min(170, Label1->sizeHint().width()), 44);
 
     ListBox1 = named(new QListWidget(this), QStringLiteral("ListBox1"));
     ListBox1->setGeometry(186, 8, 189, 112);
