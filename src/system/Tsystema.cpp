@@ -9,6 +9,7 @@
 #include "platform/DesktopTweaks.h"
 #include "system/RfkillBluetooth.h"
 #include "system/RunningTime.h"
+#include "system/SupportReport.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -136,9 +137,16 @@ void Tsystema::buildControls()
 
     QGroupBox *address = addGroup(QStringLiteral(" Dirección IP  "), {8, 70, 250, 48});
     miip = named(new QLabel(QStringLiteral("999.999.999.999"), address), QStringLiteral("miip"));
-    miip->setGeometry(8, 20, 234, 22);
+    miip->setGeometry(8, 20, 134, 22);
     miip->setCursor(Qt::PointingHandCursor);
     miip->installEventFilter(this);
+    copiainforme = named(new QPushButton(QStringLiteral("Copiar informe"), address),
+                         QStringLiteral("copiainforme"), false);
+    copiainforme->setGeometry(146, 17, 98, 26);
+    copiainforme->setToolTip(QStringLiteral("Copia al portapapeles los datos de este ordenador "
+                                            "que pide quien te ayuda con él"));
+    connect(copiainforme, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { copiainformeClick(); }));
 
     QGroupBox *bluetooth =
         addGroup(QStringLiteral(" Driver Bluetooth de microsoft "), {264, 70, 247, 48});
@@ -257,6 +265,12 @@ void Tsystema::miipClick()
 {
     QGuiApplication::clipboard()->setText(miip->text());
     Prompter::instance().message(QStringLiteral("Tu IP ha sido copiada al portapapeles"));
+}
+
+void Tsystema::copiainformeClick()
+{
+    QGuiApplication::clipboard()->setText(SupportReport::text(SupportReport::gather()));
+    Prompter::instance().message(QStringLiteral("El informe ha sido copiado al portapapeles"));
 }
 
 void Tsystema::switchBluetooth(bool on)

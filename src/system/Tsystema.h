@@ -54,6 +54,7 @@ private:
     void RadioButton5Click();
     void RadioButton6Click();
     void miipClick();
+    void copiainformeClick();
     void blueonClick();
     void blueoffClick();
     void switchBluetooth(bool on);
@@ -69,6 +70,7 @@ private:
     QRadioButton *RadioButton6 = nullptr;
     QLabel *tiempoence = nullptr;
     QLabel *miip = nullptr;
+    QPushButton *copiainforme = nullptr;
     QPushButton *SpeedButton1 = nullptr;
     QPushButton *setimageya = nullptr;
     QPushButton *removeimageya = nullptr;

@@ -1,5 +1,6 @@
 #include "system/RfkillBluetooth.h"
 #include "system/RunningTime.h"
+#include "system/SupportReport.h"
 #include "system/WarningBeep.h"
 #include "SystemFakes.h"
 
@@ -141,6 +142,90 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("\0\0\0\0\x02\x03\x00\x00", 8));
         QVERIFY(!RfkillBluetooth(dir.path(), dir.filePath("missing")).setOn(true));
+    }
+
+    void distribution_data()
+    {
+        QTest::addColumn<QByteArray>("osRelease"); // empty: no file
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pretty name")
+            << QByteArray("NAME=\"Debian GNU/Linux\"\nVERSION=\"12\"\n"
+                          "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n")
+            << "Debian GNU/Linux 12 (bookworm)";
+        QTest::newRow("single quotes, comment")
+            << QByteArray("# vendor\nPRETTY_NAME='Fedora Linux 39'\n") << "Fedora Linux 39";
+        QTest::newRow("escaped quote")
+            << QByteArray("PRETTY_NAME=\"Mi \\\"distro\\\"\"\n") << "Mi \"distro\"";
+        QTest::newRow("name and version only")
+            << QByteArray("NAME=Alpine\nVERSION=3.19\n") << "Alpine 3.19";
+        QTest::newRow("no file") << QByteArray() << "";
+    }
+    void distribution()
+    {
+        QFETCH(QByteArray, osRelease);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("os-release");
+        if (!osRelease.isEmpty())
+            write(path, osRelease);
+        QTEST(SupportReport::distribution(path), "name");
+    }
+
+    // Every fact on a line of its own; what is not known says so, a cut only when there is one.
+    void supportReport_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<int>("cut"); // 0 none, 1 measured, 2 clock set back
+        QTest::addColumn<QStringList>("lines");
+        const QStringList head{"Informe de KorSystem",
+                               "Tiempo encendido: 1 Días 2 Horas 3 Minutos 4 Segundos",
+                               "Nombre del equipo: sobremesa",
+                               "Direcciones:",
+                               "  lo: 127.0.0.1, ::1",
+                               "  eth0: 192.168.1.5, 10.0.0.2, fe80::5",
+                               "  wlan0: sin dirección",
+                               "Distribución: Debian GNU/Linux 12 (bookworm)",
+                               "Núcleo: Linux 6.1.0-18-amd64 #1 SMP x86_64",
+                               "Sesión de escritorio: x11"};
+        QTest::newRow("no cut") << true << 0 << head;
+        QTest::newRow("last cut")
+            << true << 1
+            << head + QStringList{"Último corte: 03:12:47 del 21/12/2026, duró 2 h 05 min"};
+        QTest::newRow("clock set back")
+            << true << 2
+            << head + QStringList{"Último corte: 03:12:47 del 21/12/2026 (el reloj se cambió: no "
+                                  "se sabe cuánto duró)"};
+        QTest::newRow("nothing known")
+            << false << 0 << QStringList{"Informe de KorSystem",
+                                         "Tiempo encendido: desconocido",
+                                         "Nombre del equipo: desconocido",
+                                         "Direcciones:",
+                                         "  ninguna interfaz de red activa",
+                                         "Distribución: desconocido",
+                                         "Núcleo: desconocido",
+                                         "Sesión de escritorio: desconocido"};
+    }
+    void supportReport()
+    {
+        QFETCH(bool, known);
+        QFETCH(int, cut);
+        QFETCH(QStringList, lines);
+        SupportReport::Facts facts;
+        if (known) {
+            facts.uptimeSeconds = 86400 + 2 * 3600 + 3 * 60 + 4;
+            facts.hostName = "sobremesa";
+            facts.interfaces = {{"lo", true, {"127.0.0.1"}, {"::1"}},
+                                {"eth0", false, {"192.168.1.5", "10.0.0.2"}, {"fe80::5"}},
+                                {"wlan0", false, {}, {}}};
+            facts.distribution = "Debian GNU/Linux 12 (bookworm)";
+            facts.kernel = "Linux 6.1.0-18-amd64 #1 SMP x86_64";
+            facts.sessionType = "x11";
+        }
+        const QDateTime at(QDate(2026, 12, 21), QTime(3, 12, 47));
+        if (cut == 1)
+            facts.lastCut = ShutdownCut{at, at.addSecs(2 * 3600 + 5 * 60 + 30), false};
+        if (cut == 2)
+            facts.lastCut = ShutdownCut{at, at.addSecs(-600), true};
+        QCOMPARE(SupportReport::text(facts), lines.join('\n') + '\n');
     }
 };
 

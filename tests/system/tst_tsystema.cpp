@@ -6,11 +6,14 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -173,6 +176,39 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), address->text());
         QCOMPARE(f.prompter.messages,
                  QStringList{QStringLiteral("Tu IP ha sido copiada al portapapeles")});
+    }
+
+    // The report for support holds what this computer is and runs, as the system tells it.
+    void copyReport()
+    {
+        QTemporaryDir state;
+        qputenv("XDG_STATE_HOME", state.path().toUtf8());
+        qputenv("XDG_SESSION_TYPE", "x11");
+        QDir().mkpath(state.filePath("korvanix"));
+        const QDateTime cut(QDate(2026, 12, 21), QTime(3, 12, 47));
+        QFile history(state.filePath("korvanix/cortes.hist"));
+        QVERIFY(history.open(QIODevice::WriteOnly));
+        history.write(QByteArray::number(cut.toSecsSinceEpoch()) + ' ' +
+                      QByteArray::number(cut.addSecs(7500).toSecsSinceEpoch()) + " arranque\n");
+        history.close();
+
+        Fixture f;
+        f.window->show();
+        QTest::mouseClick(f.get<QPushButton>("copiainforme"), Qt::LeftButton);
+        QCOMPARE(f.prompter.messages,
+                 QStringList{QStringLiteral("El informe ha sido copiado al portapapeles")});
+        const QString report = QGuiApplication::clipboard()->text();
+        QVERIFY2(report.contains("Nombre del equipo: " + QSysInfo::machineHostName()),
+                 qPrintable(report));
+        for (const LocalAddress::Interface &up : LocalAddress::upInterfaces()) {
+            for (const QString &address : up.ipv4 + up.ipv6)
+                QVERIFY2(report.contains(address), qPrintable(address));
+        }
+        QVERIFY(report.contains("Núcleo: Linux " + QSysInfo::kernelVersion() + ' '));
+        QVERIFY(report.contains("Sesión de escritorio: x11"));
+        QVERIFY(report.contains("Último corte: 03:12:47 del 21/12/2026, duró 2 h 05 min"));
+        QVERIFY(QRegularExpression("Tiempo encendido: \\d+ Días").match(report).hasMatch());
+        QVERIFY(!report.contains("Distribución: desconocido"));
     }
 
     // As a screen reader meets the panel: the running time and the address read their text,
