@@ -63,7 +63,7 @@ QString DropHistory::defaultPath()
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/korvanix/cortes.csv");
+    return state + QStringLiteral("/korvanix/cortes-conexion.csv");
 }
 
 QString DropHistory::kindName(Kind kind)

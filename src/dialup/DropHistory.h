@@ -29,7 +29,8 @@ public:
 
     explicit DropHistory(QString path = defaultPath());
 
-    /// $XDG_STATE_HOME/korvanix/cortes.csv (default ~/.local/state/korvanix/cortes.csv).
+    /// $XDG_STATE_HOME/korvanix/cortes-conexion.csv (default
+    /// ~/.local/state/korvanix/cortes-conexion.csv).
     static QString defaultPath();
     QString path() const { return m_path; }
 

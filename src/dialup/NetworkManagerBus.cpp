@@ -5,7 +5,6 @@
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QPointer>
@@ -100,9 +99,7 @@ private:
 } // namespace
 
 NetworkManagerBus::NetworkManagerBus(const QDBusConnection &bus) : m_bus(bus)
-{
-    qDBusRegisterMetaType<ConnectionSettings>();
-}
+{}
 
 NetworkManagerBus::Failure NetworkManagerBus::failure(const QDBusError &error)
 {

@@ -3,8 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QList>
-#include <QMap>
-#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,10 +14,6 @@
 
 class QDBusError;
 class QDBusMessage;
-
-/// A profile's settings as NetworkManager sends them (a{sa{sv}}).
-using ConnectionSettings = QMap<QString, QVariantMap>;
-Q_DECLARE_METATYPE(ConnectionSettings)
 
 // NetworkManager's D-Bus API as the dial-up component needs it. Every call is asynchronous:
 // its answer reaches a callback on the thread of `context`, and never once `context` is gone.

@@ -1,9 +1,16 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QMap>
+#include <QMetaType>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
+
+/// A profile's settings as NetworkManager takes them (a{sa{sv}}).
+using ConnectionSettings = QMap<QString, QVariantMap>;
+Q_DECLARE_METATYPE(ConnectionSettings)
 
 // A bus of the test's own (a dbus-daemon started here from a private configuration) with
 // python-dbusmock's NetworkManager on it; both are stopped by their PIDs. The code under test

@@ -33,7 +33,7 @@ DropHistory::Record TestDropHistory::record(DropHistory::Kind kind, const QStrin
 void TestDropHistory::oddTextsSurviveTheFile()
 {
     QTemporaryDir dir;
-    DropHistory history(dir.filePath(QStringLiteral("korvanix/cortes.csv")));
+    DropHistory history(dir.filePath(QStringLiteral("korvanix/cortes-conexion.csv")));
     DropHistory::Record drop = record(DropHistory::Kind::Drop, "Casa, \"ADSL\"", 1);
     drop.end = drop.start.addSecs(3725);
     drop.reason = QStringLiteral("Falló PPP\r\nsegunda línea");
@@ -63,7 +63,7 @@ void TestDropHistory::oddTextsSurviveTheFile()
 void TestDropHistory::finishEndsTheLastOpenRecordOfItsKind()
 {
     QTemporaryDir dir;
-    DropHistory history(dir.filePath(QStringLiteral("cortes.csv")));
+    DropHistory history(dir.filePath(QStringLiteral("cortes-conexion.csv")));
     const QDateTime end(QDate(2026, 12, 21), QTime(9, 0));
     QVERIFY(history.finish(DropHistory::Kind::Drop, end)); // nothing to end
     QVERIFY(history.records().isEmpty());
@@ -86,7 +86,7 @@ void TestDropHistory::finishEndsTheLastOpenRecordOfItsKind()
 void TestDropHistory::readingAndKeepingAreBounded()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("cortes.csv"));
+    const QString path = dir.filePath(QStringLiteral("cortes-conexion.csv"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("tipo,inicio,fin,duración,perfil,motivo\r\n");
@@ -115,7 +115,7 @@ void TestDropHistory::unwritablePlaceIsReported()
     QFile blocker(dir.filePath(QStringLiteral("korvanix")));
     QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
-    DropHistory history(dir.filePath(QStringLiteral("korvanix/cortes.csv")));
+    DropHistory history(dir.filePath(QStringLiteral("korvanix/cortes-conexion.csv")));
     QVERIFY(!history.append(record(DropHistory::Kind::Drop, "A", 1)));
     QVERIFY(history.records().isEmpty());
 }
