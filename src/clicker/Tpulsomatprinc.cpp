@@ -1,7 +1,14 @@
 #include "clicker/Tpulsomatprinc.h"
 
 #include "clicker/ClickPlayer.h"
+#include "clicker/CommandRow.h"
+#include "clicker/FlatButton.h"
+#include "clicker/OptionsBox.h"
+#include "clicker/PulsomatHelp.h"
 #include "clicker/ScriptColumn.h"
+#include "clicker/ScriptPanel.h"
+#include "clicker/StatusPanel.h"
+#include "clicker/WaitBox.h"
 #include "common/ControlNames.h"
 #include "common/Deployment.h"
 #include "common/ErrorGuard.h"
@@ -15,9 +22,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -36,21 +42,6 @@ constexpr int narrowWidth = 277; // client width of the 283-pixel window
 constexpr int wideWidth = 585;   // client width of the 591-pixel window
 constexpr int clientHeight = 436;
 const QString initialWait = QStringLiteral("1000");
-const QString blank = QStringLiteral("       ");
-
-QPushButton *flatButton(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *button = named(new QPushButton(caption, parent), name, false);
-    button->setFlat(true);
-    return button;
-}
-
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
 
 } // namespace
 
@@ -87,115 +78,41 @@ void Tpulsomatprinc::buildControls()
     auto *layout = new QVBoxLayout(left);
     layout->setContentsMargins(4, 4, 4, 0);
 
-    auto *columns = new QGridLayout;
-    fix = new ScriptColumn(QStringLiteral("fix"), false, left);
-    doi = new ScriptColumn(QStringLiteral("doi"), false, left);
-    corx = new ScriptColumn(QStringLiteral("corx"), true, left);
-    cory = new ScriptColumn(QStringLiteral("cory"), true, left);
-    timpo = new ScriptColumn(QStringLiteral("timpo"), true, left);
-    const QStringList captions{QStringLiteral("Ftel"), QStringLiteral("D?I?"), QStringLiteral("X"),
-                               QStringLiteral("Y"), QStringLiteral("Tiempo")};
-    int column = 0;
-    for (ScriptColumn *list : {fix, doi, corx, cory, timpo}) {
-        QLabel *label = caption(captions[column], left);
-        captioned(list, label);
-        columns->addWidget(label, 0, column);
-        columns->addWidget(list, 1, column);
-        ++column;
-    }
-    fix->setFixedWidth(32);
-    doi->setFixedWidth(32);
-    contadorvis = named(new QLabel(QStringLiteral("0"), left), QStringLiteral("contadorvis"));
-    contadorvis->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    contadorvis->setAlignment(Qt::AlignCenter);
-    ProgressBar1 = named(new QProgressBar(left), QStringLiteral("ProgressBar1"));
-    ProgressBar1->setOrientation(Qt::Vertical);
-    ProgressBar1->setTextVisible(false);
-    // Equal ends would make an animated busy bar; an empty script shows an empty one.
-    ProgressBar1->setRange(0, 1);
-    ProgressBar1->setFixedWidth(14);
-    ProgressBar1->setValue(0);
-    auto *panel = new QVBoxLayout;
-    panel->addWidget(contadorvis);
-    panel->addWidget(ProgressBar1, 1, Qt::AlignHCenter);
-    columns->addLayout(panel, 0, 5, 2, 1);
-    layout->addLayout(columns, 1);
-
+    const ScriptPanel script = ScriptPanel::build(left);
+    std::tie(fix, doi, corx, cory, timpo) = std::tie(
+        script.lists[0], script.lists[1], script.lists[2], script.lists[3], script.lists[4]);
+    contadorvis = script.contadorvis;
+    ProgressBar1 = script.ProgressBar1;
+    layout->addLayout(script.layout, 1);
     contador = named(new QLabel(QStringLiteral("0"), left), QStringLiteral("contador"));
     contador->hide();
 
-    GroupBox2 =
-        named(new QGroupBox(QStringLiteral("Espera al hacer clic ( 1000 = 1 segundo)  "), left),
-              QStringLiteral("GroupBox2"), false);
-    timpodefecto = named(new QLineEdit(initialWait, GroupBox2), QStringLiteral("timpodefecto"));
-    timpodefecto->setToolTip(QStringLiteral("1000 milisegundos = 1 segundo"));
-    preguntaboxb = named(new QRadioButton(QStringLiteral("Usar siempre este valor"), GroupBox2),
-                         QStringLiteral("preguntaboxb"), false);
-    preguntabox = named(new QRadioButton(QStringLiteral("Preguntar en cada coordenada"), GroupBox2),
-                        QStringLiteral("preguntabox"), false);
-    preguntaboxb->setChecked(true);
-    auto *waitLayout = new QGridLayout(GroupBox2);
-    waitLayout->addWidget(timpodefecto, 0, 0, 2, 1);
-    waitLayout->addWidget(preguntaboxb, 0, 1);
-    waitLayout->addWidget(preguntabox, 1, 1);
+    const WaitBox wait = WaitBox::build(left, initialWait);
+    GroupBox2 = wait.GroupBox2;
+    timpodefecto = wait.timpodefecto;
+    preguntaboxb = wait.preguntaboxb;
+    preguntabox = wait.preguntabox;
     layout->addWidget(GroupBox2);
 
-    GroupBox3 = named(new QGroupBox(QStringLiteral("Otras opciones "), left),
-                      QStringLiteral("GroupBox3"), false);
-    minimiz = named(new QCheckBox(QStringLiteral("Minimizar al comenzar"), GroupBox3),
-                    QStringLiteral("minimiz"), false);
-    // Not straight in the group box: an empty label there would be read as the box's title.
-    auto *rewrite = new QWidget(GroupBox3);
-    capturatin = named(new QLabel(rewrite), QStringLiteral("capturatin"));
-    retokado = named(new QLabel(rewrite), QStringLiteral("retokado"));
-    auto *rewriteLayout = new QHBoxLayout(rewrite);
-    rewriteLayout->setContentsMargins(0, 0, 0, 0);
-    rewriteLayout->addWidget(capturatin);
-    rewriteLayout->addWidget(retokado);
-    probar = flatButton(QStringLiteral("Probar sin pulsar"), QStringLiteral("probar"), GroupBox3);
-    probar->setEnabled(false);
-    auto *optionsLayout = new QGridLayout(GroupBox3);
-    optionsLayout->addWidget(minimiz, 0, 0);
-    optionsLayout->addWidget(rewrite, 0, 1);
-    optionsLayout->addWidget(probar, 1, 0, Qt::AlignLeft);
+    const OptionsBox options = OptionsBox::build(left);
+    GroupBox3 = options.GroupBox3;
+    minimiz = options.minimiz;
+    capturatin = options.capturatin;
+    retokado = options.retokado;
+    probar = options.probar;
     layout->addWidget(GroupBox3);
 
-    Button3 =
-        flatButton(QStringLiteral("APAGAR detector coordenadas"), QStringLiteral("Button3"), left);
-    SpeedButton1 = flatButton(QStringLiteral("Ayuda"), QStringLiteral("SpeedButton1"), left);
-    gogo = flatButton(QStringLiteral("Comenzar"), QStringLiteral("gogo"), left);
-    gogo->setEnabled(false);
-    // Room for the longer of its two captions, which it takes later.
-    Button3->setText(QStringLiteral("ENCENDER detector coordenadas"));
-    const int switchedOffWidth = Button3->sizeHint().width();
-    Button3->setText(QStringLiteral("APAGAR detector coordenadas"));
-    Button3->setMinimumWidth(std::max(switchedOffWidth, Button3->sizeHint().width()));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button3, 1);
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(gogo);
-    layout->addLayout(buttons);
+    const CommandRow commands = CommandRow::build(left);
+    Button3 = commands.Button3;
+    SpeedButton1 = commands.SpeedButton1;
+    gogo = commands.gogo;
+    layout->addLayout(commands.layout);
 
-    Panel1 = named(new QWidget(left), QStringLiteral("Panel1"), false);
-    Label4 = named(new QLabel(QStringLiteral("   ALT + C = agregar coordenada"), Panel1),
-                   QStringLiteral("Label4"), false);
-    Label4->setStyleSheet(QStringLiteral("color: maroon;"));
-    x = named(new QLabel(blank, Panel1), QStringLiteral("x"));
-    y = named(new QLabel(blank, Panel1), QStringLiteral("y"));
-    // The widest position or the blanks: the captions stay put as the numbers change.
-    for (QLabel *coordinate : {x, y}) {
-        const QFontMetrics metrics = coordinate->fontMetrics();
-        coordinate->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("00000")),
-                                             metrics.horizontalAdvance(blank)));
-    }
-    auto *status = new QHBoxLayout(Panel1);
-    status->setContentsMargins(2, 0, 2, 0);
-    status->addWidget(Label4);
-    status->addStretch(1); // keeps the position at the right also while the hint is hidden
-    status->addWidget(new QLabel(QStringLiteral("X: "), Panel1));
-    status->addWidget(x);
-    status->addWidget(new QLabel(QStringLiteral("   Y: "), Panel1));
-    status->addWidget(y);
+    const StatusPanel status = StatusPanel::build(left);
+    Panel1 = status.Panel1;
+    Label4 = status.Label4;
+    x = status.x;
+    y = status.y;
     layout->addWidget(Panel1);
 
     SpeedButton2 = flatButton(QStringLiteral("Más utilidades gratuitas en nuestra página web"),
@@ -203,7 +120,7 @@ void Tpulsomatprinc::buildControls()
     SpeedButton2->setStyleSheet(QStringLiteral("color: rgb(37, 53, 94); font-weight: bold;"));
     layout->addWidget(SpeedButton2);
 
-    Memo1 = named(new QPlainTextEdit(helpText(), this), QStringLiteral("Memo1"));
+    Memo1 = named(new QPlainTextEdit(PulsomatHelp::text(), this), QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -226,20 +143,20 @@ void Tpulsomatprinc::buildControls()
 
 void Tpulsomatprinc::connectControls()
 {
-    for (ScriptColumn *list : {fix, doi, corx, cory, timpo}) {
+    const std::array<ScriptColumn *, ScriptTable::count> lists = columnLists();
+    for (int i = 0; i < ScriptTable::count; ++i) {
+        const ScriptTable::Column &rule = ScriptTable::columns()[i];
+        ScriptColumn *list = lists[i];
         connect(list, &QListWidget::currentRowChanged, this, [this](int row) { rowClick(row); });
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](QPoint point) { PopupMenu1->popup(list->mapToGlobal(point)); });
+        if (rule.acceptsDrops)
+            connect(list, &ScriptColumn::droppedAt, this,
+                    ErrorGuard::guarded([this](int row) { rowDragDrop(row); }));
+        if (rule.doubleClick != ScriptTable::DoubleClick::Nothing)
+            connect(list, &QListWidget::itemDoubleClicked, this,
+                    ErrorGuard::guarded([this, &rule] { doubleClicked(rule.doubleClick); }));
     }
-    connect(fix, &QListWidget::itemDoubleClicked, this,
-            ErrorGuard::guarded([this] { fixDblClick(); }));
-    connect(doi, &QListWidget::itemDoubleClicked, this,
-            ErrorGuard::guarded([this] { doiDblClick(); }));
-    connect(timpo, &QListWidget::itemDoubleClicked, this,
-            ErrorGuard::guarded([this] { timpoDblClick(); }));
-    for (ScriptColumn *list : {corx, cory, timpo})
-        connect(list, &ScriptColumn::droppedAt, this,
-                ErrorGuard::guarded([this](int row) { rowDragDrop(row); }));
     connect(Borrar1, &QAction::triggered, this, ErrorGuard::guarded([this] { Borrar1Click(); }));
     connect(BorrarTODO1, &QAction::triggered, this,
             ErrorGuard::guarded([this] { BorrarTODO1Click(); }));
@@ -262,34 +179,6 @@ void Tpulsomatprinc::connectControls()
     connect(m_player, &ClickPlayer::stopRequested, this, [this] { endRun(); });
     connect(m_player, &ClickPlayer::captured, capturatin, &QLabel::setText);
     connect(m_player, &ClickPlayer::rewriting, retokado, &QLabel::setText);
-}
-
-QString Tpulsomatprinc::helpText() const
-{
-    return QStringLiteral(
-        "Este programa hace clic en los puntos de la pantalla que le indiques, esperando en cada "
-        "uno el tiempo que le pongas, para automatizar una tarea como si estuvieras tú delante "
-        "del ratón.\n\n"
-        "1. Al abrir la ventana el detector de coordenadas está encendido: sitúa el ratón en el "
-        "punto deseado y pulsa ALT + C para memorizarlo.\n"
-        "2. Cuando tengas todos los puntos, apaga el detector con su botón.\n"
-        "3. Pulsa \"comenzar\" y el programa hará clic en los puntos memorizados, por orden.\n"
-        "Para detenerlo pulsa ALT + S, o lleva el ratón a la esquina superior izquierda de la "
-        "pantalla y déjalo allí medio segundo.\n"
-        "\"Probar sin pulsar\" recorre los puntos con sus esperas moviendo solo el ratón, sin "
-        "hacer clic ni escribir, para comprobarlos antes de comenzar.\n\n"
-        "MAS OPCIONES\n"
-        "La columna \"Ftel\" se llena de ceros; con un doble clic un cero pasa a \"1\" y entonces, "
-        "en ese punto, el número que haya escrito se borra y se vuelve a escribir en bloques de 3 "
-        "cifras (\"123 456 789\"), 9 como máximo. Sirve donde se escribieron teléfonos en formatos "
-        "distintos.\n"
-        "La columna \"D?I?\" elige el botón del ratón: izquierdo (I) o derecho (D).\n\n"
-        "CURIOSIDADES\n"
-        "Un clic con el botón derecho en las listas borra la entrada en la que se hizo clic "
-        "antes.\n"
-        "Un doble clic en la columna \"Tiempo\" cambia la espera de esa entrada.\n"
-        "Las entradas se pueden arrastrar arriba y abajo en la columna X o Y.\n\n"
-        "Recuerda: 1000 milisegundos = 1 segundo");
 }
 
 bool Tpulsomatprinc::event(QEvent *event)
@@ -320,8 +209,7 @@ void Tpulsomatprinc::registerAddPointKey()
     // A key another program holds is said where the key is announced.
     const bool registered =
         m_desktop.hotKeys->registerHotKey(addPointKey, Qt::AltModifier, Qt::Key_C);
-    Label4->setText(registered ? QStringLiteral("   ALT + C = agregar coordenada")
-                               : QStringLiteral("   ALT + C no disponible"));
+    Label4->setText(StatusPanel::hint(registered));
 }
 
 void Tpulsomatprinc::FormClose()
@@ -385,13 +273,13 @@ void Tpulsomatprinc::Button3Click()
     if (!m_detectorOn) {
         Label4->hide();
         Timer2->stop();
-        x->setText(blank);
-        y->setText(blank);
+        x->setText(StatusPanel::blank());
+        y->setText(StatusPanel::blank());
         m_desktop.hotKeys->unregisterHotKey(addPointKey);
-        Button3->setText(QStringLiteral("ENCENDER detector coordenadas"));
+        Button3->setText(CommandRow::detectorOffCaption());
         setStartEnabled(true);
     } else {
-        Button3->setText(QStringLiteral("APAGAR detector coordenadas"));
+        Button3->setText(CommandRow::detectorOnCaption());
         Label4->show();
         setStartEnabled(false);
         registerAddPointKey();
@@ -404,9 +292,14 @@ int Tpulsomatprinc::selectedRow() const
     return corx->currentRow();
 }
 
+std::array<ScriptColumn *, ScriptTable::count> Tpulsomatprinc::columnLists() const
+{
+    return {fix, doi, corx, cory, timpo};
+}
+
 void Tpulsomatprinc::rowClick(int row)
 {
-    for (ScriptColumn *list : {fix, doi, corx, cory, timpo}) {
+    for (ScriptColumn *list : columnLists()) {
         if (list->currentRow() != row) {
             const QSignalBlocker quiet(list);
             list->setCurrentRow(row);
@@ -416,19 +309,31 @@ void Tpulsomatprinc::rowClick(int row)
 
 void Tpulsomatprinc::showScript(int selected)
 {
-    const QList<ClickEntry> &entries = m_script.entries();
-    const auto fill = [&](ScriptColumn *list, QString ClickEntry::*field) {
+    const std::array<ScriptColumn *, ScriptTable::count> lists = columnLists();
+    for (int i = 0; i < ScriptTable::count; ++i) {
+        ScriptColumn *list = lists[i];
         const QSignalBlocker quiet(list);
         list->clear();
-        for (const ClickEntry &entry : entries)
-            list->addItem(entry.*field);
+        list->addItems(ScriptTable::texts(m_script, ScriptTable::columns()[i]));
         list->setCurrentRow(selected < list->count() ? selected : -1);
-    };
-    fill(fix, &ClickEntry::fix);
-    fill(doi, &ClickEntry::doi);
-    fill(corx, &ClickEntry::corx);
-    fill(cory, &ClickEntry::cory);
-    fill(timpo, &ClickEntry::timpo);
+    }
+}
+
+void Tpulsomatprinc::doubleClicked(ScriptTable::DoubleClick rule)
+{
+    switch (rule) {
+    case ScriptTable::DoubleClick::ToggleRewrite:
+        fixDblClick();
+        break;
+    case ScriptTable::DoubleClick::ToggleButton:
+        doiDblClick();
+        break;
+    case ScriptTable::DoubleClick::AskWait:
+        timpoDblClick();
+        break;
+    case ScriptTable::DoubleClick::Nothing:
+        break;
+    }
 }
 
 void Tpulsomatprinc::fixDblClick()
@@ -468,7 +373,7 @@ void Tpulsomatprinc::rowDragDrop(int target)
     if (row < 0)
         return;
     m_script.move(row, target);
-    showScript(std::min<int>(target, int(m_script.size()) - 1));
+    showScript(int(ScriptTable::rowAfterDrop(m_script, target)));
 }
 
 void Tpulsomatprinc::Borrar1Click()

@@ -2,6 +2,7 @@
 
 #include "clicker/ClickPlayer.h"
 #include "clicker/ClickScript.h"
+#include "clicker/ScriptTable.h"
 
 #include <QWidget>
 
@@ -58,7 +59,6 @@ protected:
 private:
     void buildControls();
     void connectControls();
-    QString helpText() const;
 
     void FormActivate();
     void registerAddPointKey();
@@ -69,6 +69,8 @@ private:
     void Timer2Timer();
     void Button3Click();
     void rowClick(int row);
+    /// The handler a double click on a column with that rule calls.
+    void doubleClicked(ScriptTable::DoubleClick rule);
     void fixDblClick();
     void doiDblClick();
     void timpoDblClick();
@@ -87,6 +89,8 @@ private:
     /// Writes the script into the five columns, keeping `selected` selected.
     void showScript(int selected);
     int selectedRow() const;
+    /// fix, doi, corx, cory and timpo, in the order of the columns.
+    std::array<ScriptColumn *, ScriptTable::count> columnLists() const;
     void setIdleControls(bool idle);
     void setStartEnabled(bool enabled);
 
