@@ -1,6 +1,14 @@
 #include "chat/Tkorchat.h"
 
+#include "chat/ChatEmoticonViews.h"
+#include "chat/ChatLogPane.h"
+#include "chat/ChatLook.h"
+#include "chat/ChatParticipantPane.h"
 #include "chat/ChatProtocol.h"
+#include "chat/ChatRoomPanel.h"
+#include "chat/ChatStatusBar.h"
+#include "chat/ChatTexts.h"
+#include "chat/ChatTopBar.h"
 #include "chat/EmoticonStrips.h"
 #include "chat/LagText.h"
 #include "chat/RoomCode.h"
@@ -25,7 +33,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -39,64 +46,9 @@ static void initChatResources()
 }
 
 namespace {
-const QColor navy(0, 0, 128);
-const QColor maroon(128, 0, 0);
-const QColor accent(37, 53, 94);
-const QColor panelBlue(57, 82, 147);
-const QString defaultNick = QStringLiteral("tunick");
-const QString separator(42, QLatin1Char('-'));
 const QString emotic = QStringLiteral("EMOTIC");
 const QString conestau = QStringLiteral("CONESTAU");
 constexpr std::array<int, 4> panelLefts = {4, 122, 238, 355};
-constexpr int maxLogLines = 20000;
-
-void fill(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-QStringList helpLines()
-{
-    const QString dashes(60, QLatin1Char('-'));
-    return {dashes,
-            QStringLiteral("   || Parlix ||"),
-            dashes,
-            QStringLiteral(" Lee las instrucciones enteras, te ahorrarás muchos problemas."),
-            QString(),
-            QStringLiteral("Instrucciones"),
-            dashes,
-            QStringLiteral("- De todos los que queréis chatear, solo UNO crea el servidor (botón "
-                           "\"CREAR un servidor\")."),
-            QStringLiteral("- Los demás se conectan a él (botón \"CONECTARSE a un servidor\"); el "
-                           "programa les pide la IP o el nombre del ordenador del que creó el "
-                           "servidor, que este puede saber con el botón \"IP\"."),
-            QStringLiteral("- Todos debéis usar el puerto en el que se creó el servidor."),
-            QStringLiteral("- Si un puerto no funciona, probad con otro número entre 1024 y "
-                           "50000."),
-            QStringLiteral("- Lo que escribes aparece en tu ventana cuando los demás ya lo han "
-                           "leído."),
-            QString(),
-            QStringLiteral("Notas sobre el que crea el servidor"),
-            dashes,
-            QStringLiteral("- Si el que crea el servidor se desconecta, todos se desconectan."),
-            QStringLiteral("- El que creo el servidor puede echar del chat a quien quiera, pero "
-                           "SOLO el que creo el servidor puede hacer esto."),
-            QString(),
-            QStringLiteral("Preguntas frecuentes"),
-            dashes,
-            QStringLiteral("- Nadie se puede conectar a mi servidor:"),
-            QStringLiteral("  Seguramente un cortafuegos bloquea la conexión, o tienes que abrir "
-                           "el puerto en tu router."),
-            QStringLiteral("- No tengo una IP fija, ¿cómo se conectan los demás?"),
-            QStringLiteral("  Hay servicios gratuitos de nombres dinámicos que mantienen un nombre "
-                           "de ordenador fijo al día, desde su página web o con un pequeño "
-                           "programa."),
-            QString(),
-            QStringLiteral("Disfruta del programa!")};
-}
 } // namespace
 
 Tkorchat::Tkorchat(ToolHost &host, QWidget *owner)
@@ -110,78 +62,59 @@ Tkorchat::Tkorchat(ToolHost &host, QDBusConnection sessionBus, QWidget *owner)
     initChatResources();
     setObjectName(QStringLiteral("Tkorchat"));
     setWindowTitle(QStringLiteral("Parlix 1.3"));
-    fill(this, Qt::white);
+    ChatLook::fill(this, Qt::white);
     resize(687, 437);
     ScreenCentre::place(*this);
+    buildControls();
+    wireControls();
+    wireTimers();
+    wireClient();
+}
 
+void Tkorchat::buildControls()
+{
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    buildTopBar();
+    const ChatTopBar bar = ChatTopBar::build(this);
+    Panel1 = bar.Panel1;
+    Button1 = bar.Button1;
+    Button2 = bar.Button2;
+    Button3 = bar.Button3;
+    SpeedButton1 = bar.SpeedButton1;
+    SpeedButton2 = bar.SpeedButton2;
+    sonidos = bar.sonidos;
+    avisos = bar.avisos;
+    nick = bar.nick;
+    Label2 = bar.Label2;
+    puerto = bar.puerto;
     root->addWidget(Panel1);
-    buildRoomPanel();
+    const ChatRoomPanel room = ChatRoomPanel::build(this);
+    sala = room.sala;
+    Label3 = room.Label3;
+    salaip = room.salaip;
+    copiasala = room.copiasala;
     root->addWidget(sala);
 
     auto *middle = new QHBoxLayout;
     middle->setSpacing(0);
-    RichEdit2 = named(new QTextEdit(this), QStringLiteral("RichEdit2"));
-    RichEdit2->setReadOnly(true);
-    RichEdit2->setAcceptRichText(false);
-    // A flooding participant must not grow the log without end.
-    RichEdit2->document()->setMaximumBlockCount(maxLogLines);
-    RichEdit2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit2->viewport()->setCursor(Qt::ArrowCursor);
-    QPalette logPalette = RichEdit2->palette();
-    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        logPalette.setColor(QPalette::Inactive, role, logPalette.color(QPalette::Active, role));
-    RichEdit2->setPalette(logPalette);
-    RichEdit2->setContextMenuPolicy(Qt::CustomContextMenu);
-    PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"), false);
-    QAction *copy = PopupMenu1->addAction(QStringLiteral("Copiar al portapapeles"));
-    copy->setObjectName(QStringLiteral("Copiar"));
-    QAction *clear = PopupMenu1->addAction(QStringLiteral("Limpiar"));
-    clear->setObjectName(QStringLiteral("Limpiar"));
-    connect(copy, &QAction::triggered, this, ErrorGuard::guarded([this] { CopiarClick(); }));
-    connect(clear, &QAction::triggered, this, ErrorGuard::guarded([this] { LimpiarClick(); }));
-    connect(RichEdit2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(RichEdit2->mapToGlobal(at)); });
+    const ChatLogPane log = ChatLogPane::build(this);
+    RichEdit2 = log.RichEdit2;
+    PopupMenu1 = log.PopupMenu1;
+    m_copy = log.copy;
+    m_clear = log.clear;
     middle->addWidget(RichEdit2, 1);
-
-    Panel2 = named(new QFrame(this), QStringLiteral("Panel2"), false);
-    Panel2->setFixedWidth(87);
-    auto *panel2Layout = new QVBoxLayout(Panel2);
-    panel2Layout->setContentsMargins(0, 0, 0, 0);
-    conectaus = named(new QListWidget(Panel2), QStringLiteral("conectaus"));
-    conectaus->setContextMenuPolicy(Qt::CustomContextMenu);
-    panel2Layout->addWidget(conectaus);
-    PopupMenu2 = named(new QMenu(this), QStringLiteral("PopupMenu2"), false);
-    QMenu *control = PopupMenu2->addMenu(QStringLiteral("Control"));
-    QAction *expel = control->addAction(QStringLiteral("Expulsar"));
-    expel->setObjectName(QStringLiteral("Expulsar"));
-    connect(expel, &QAction::triggered, this, ErrorGuard::guarded([this] { ExpulsarClick(); }));
-    connect(conectaus, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        PopupMenu2->popup(conectaus->viewport()->mapToGlobal(at));
-    });
-    connect(conectaus, &QListWidget::itemClicked, this,
-            ErrorGuard::guarded([this](QListWidgetItem *item) { conectausClick(item); }));
+    const ChatParticipantPane participants = ChatParticipantPane::build(this);
+    Panel2 = participants.Panel2;
+    conectaus = participants.conectaus;
+    PopupMenu2 = participants.PopupMenu2;
+    m_expel = participants.expel;
     middle->addWidget(Panel2);
-
-    const QStringList stripNames = {QStringLiteral("IconList"), QStringLiteral("IconList2"),
-                                    QStringLiteral("IconList3"), QStringLiteral("IconList4")};
-    for (int s = 0; s < 4; ++s) {
-        QListWidget *strip = named(new QListWidget(this), stripNames[s]);
-        strip->setFixedWidth(18);
-        strip->setIconSize(QSize(16, 16));
-        strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        strip->viewport()->setCursor(Qt::PointingHandCursor);
-        connect(strip, &QListWidget::itemClicked, this,
-                ErrorGuard::guarded([this, s, strip](QListWidgetItem *item) {
-                    IconListClick(s, strip->row(item));
-                }));
-        IconList[s] = strip;
+    ChatEmoticonViews emoticons;
+    emoticons.buildStrips(this);
+    IconList = emoticons.IconList;
+    for (QListWidget *strip : IconList)
         middle->addWidget(strip);
-    }
     root->addLayout(middle, 1);
 
     Memo3 = named(new QPlainTextEdit(this), QStringLiteral("Memo3"));
@@ -190,19 +123,50 @@ Tkorchat::Tkorchat(ToolHost &host, QDBusConnection sessionBus, QWidget *owner)
     Memo3->installEventFilter(this);
     root->addWidget(Memo3);
 
-    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"), false);
-    StatusBar1->setSizeGripEnabled(false);
-    statusPanel = named(new QLabel(StatusBar1), QStringLiteral("StatusBar1Panel0"));
-    statusPanel->setFixedWidth(500);
-    lagPanel = named(new QLabel(LagText::idle(), StatusBar1), QStringLiteral("StatusBar1Panel1"));
-    lagPanel->setFixedWidth(50);
-    StatusBar1->addWidget(statusPanel);
-    StatusBar1->addWidget(lagPanel);
+    const ChatStatusBar status = ChatStatusBar::build(this);
+    StatusBar1 = status.StatusBar1;
+    statusPanel = status.statusPanel;
+    lagPanel = status.lagPanel;
     root->addWidget(StatusBar1);
 
-    buildEmoticonPanels();
-    fillStrips();
+    emoticons.buildPanels(this);
+    emoticon = emoticons.emoticon;
+    emotext = emoticons.emotext;
+    Image = emoticons.Image;
+}
 
+void Tkorchat::wireControls()
+{
+    connect(Button1, &QPushButton::clicked, this, ErrorGuard::guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, ErrorGuard::guarded([this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this, ErrorGuard::guarded([this] { Button3Click(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            ErrorGuard::guarded([this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            ErrorGuard::guarded([this] { SpeedButton2Click(); }));
+    connect(copiasala, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { copiasalaClick(); }));
+    connect(m_copy, &QAction::triggered, this, ErrorGuard::guarded([this] { CopiarClick(); }));
+    connect(m_clear, &QAction::triggered, this, ErrorGuard::guarded([this] { LimpiarClick(); }));
+    connect(m_expel, &QAction::triggered, this, ErrorGuard::guarded([this] { ExpulsarClick(); }));
+    connect(conectaus, &QListWidget::itemClicked, this,
+            ErrorGuard::guarded([this](QListWidgetItem *item) { conectausClick(item); }));
+    for (int s = 0; s < 4; ++s) {
+        QListWidget *strip = IconList[s];
+        connect(strip, &QListWidget::itemClicked, this,
+                ErrorGuard::guarded([this, s, strip](QListWidgetItem *item) {
+                    IconListClick(s, strip->row(item));
+                }));
+    }
+    connect(&m_notifier, &ChatNotifier::activated, this, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
+}
+
+void Tkorchat::wireTimers()
+{
     const auto setUp = [](QTimer &timer, const QString &name, int ms) {
         timer.setObjectName(name);
         timer.setInterval(ms);
@@ -223,138 +187,6 @@ Tkorchat::Tkorchat(ToolHost &host, QDBusConnection sessionBus, QWidget *owner)
             m_hideTimers[p].stop();
             emoticon[p]->hide();
         });
-    }
-
-    wireClient();
-    connect(&m_notifier, &ChatNotifier::activated, this, [this] {
-        show();
-        raise();
-        activateWindow();
-    });
-}
-
-void Tkorchat::buildTopBar()
-{
-    Panel1 = named(new QFrame(this), QStringLiteral("Panel1"), false);
-    Panel1->setFixedHeight(45);
-    fill(Panel1, accent);
-    QPalette light = Panel1->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    Panel1->setPalette(light);
-    auto *bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(4, 4, 4, 4);
-
-    const auto button = [this](const QString &name, const QString &caption) {
-        auto *b = named(new QPushButton(caption, Panel1), name, false);
-        b->setAccessibleName(caption);
-        return b;
-    };
-    Button1 = button(QStringLiteral("Button1"), QStringLiteral("CONECTARSE a un servidor"));
-    Button2 = button(QStringLiteral("Button2"), QStringLiteral("CREAR un servidor"));
-    Button3 = button(QStringLiteral("Button3"), QStringLiteral("DESCONECTAR"));
-    SpeedButton1 = named(new QToolButton(Panel1), QStringLiteral("SpeedButton1"), false);
-    SpeedButton1->setText(QStringLiteral("IP"));
-    SpeedButton1->setAccessibleName(QStringLiteral("IP"));
-    SpeedButton2 = named(new QToolButton(Panel1), QStringLiteral("SpeedButton2"), false);
-    SpeedButton2->setText(QStringLiteral("?"));
-    SpeedButton2->setAccessibleName(QStringLiteral("?"));
-    sonidos =
-        named(new QCheckBox(QStringLiteral("sonidos"), Panel1), QStringLiteral("sonidos"), false);
-    sonidos->setChecked(true);
-    avisos =
-        named(new QCheckBox(QStringLiteral("avisos"), Panel1), QStringLiteral("avisos"), false);
-    avisos->setToolTip(QStringLiteral("Avisar en el escritorio de los mensajes que llegan "
-                                      "mientras la ventana del chat no está delante"));
-    avisos->setChecked(true);
-    nick = named(new QLineEdit(defaultNick, Panel1), QStringLiteral("nick"));
-    nick->setMaxLength(ChatProtocol::maxNickLength);
-    nick->setFocusPolicy(Qt::ClickFocus);
-    nick->setFixedWidth(70);
-    Label2 = named(new QLabel(QStringLiteral("Puerto:"), Panel1), QStringLiteral("Label2"), false);
-    puerto = captioned(named(new QLineEdit(QString::number(ChatProtocol::defaultPort), Panel1),
-                             QStringLiteral("puerto")),
-                       Label2);
-    puerto->setMaxLength(250);
-    puerto->setFocusPolicy(Qt::ClickFocus);
-    puerto->setFixedWidth(45);
-
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{Button1, Button2, Button3, SpeedButton1, SpeedButton2,
-                                          sonidos, avisos, nick, Label2, puerto})
-        bar->addWidget(w);
-
-    connect(Button1, &QPushButton::clicked, this, ErrorGuard::guarded([this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this, ErrorGuard::guarded([this] { Button2Click(); }));
-    connect(Button3, &QPushButton::clicked, this, ErrorGuard::guarded([this] { Button3Click(); }));
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            ErrorGuard::guarded([this] { SpeedButton1Click(); }));
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            ErrorGuard::guarded([this] { SpeedButton2Click(); }));
-}
-
-void Tkorchat::buildRoomPanel()
-{
-    sala = named(new QFrame(this), QStringLiteral("sala"), false);
-    auto *row = new QHBoxLayout(sala);
-    row->setContentsMargins(6, 2, 6, 2);
-    Label3 = named(new QLabel(QStringLiteral("Los demás se conectan a:"), sala),
-                   QStringLiteral("Label3"));
-    salaip = named(new QLabel(sala), QStringLiteral("salaip"));
-    // Large and selectable, to be read out or copied by hand.
-    QFont large = salaip->font();
-    large.setPointSizeF(large.pointSizeF() * 1.6);
-    large.setBold(true);
-    salaip->setFont(large);
-    salaip->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    copiasala =
-        named(new QPushButton(QStringLiteral("Copiar"), sala), QStringLiteral("copiasala"), false);
-    row->addWidget(Label3);
-    row->addWidget(salaip, 1);
-    row->addWidget(copiasala);
-    connect(copiasala, &QPushButton::clicked, this,
-            ErrorGuard::guarded([this] { copiasalaClick(); }));
-    sala->hide();
-}
-
-void Tkorchat::buildEmoticonPanels()
-{
-    QFont bold = font();
-    bold.setBold(true);
-    for (int p = 0; p < 4; ++p) {
-        const QString suffix = p == 0 ? QString() : QString::number(p + 1);
-        QFrame *panel = named(new QFrame(this), QStringLiteral("emoticon") + suffix, false);
-        panel->setFixedSize(115, 45);
-        fill(panel, panelBlue);
-        QLabel *picture = named(new QLabel(panel), QStringLiteral("Image%1").arg(p + 1));
-        picture->setGeometry(5, 5, 35, 35);
-        picture->setScaledContents(true);
-        QLabel *label =
-            named(new QLabel(QStringLiteral("..."), panel), QStringLiteral("emotext") + suffix);
-        label->setGeometry(45, 5, 65, 35);
-        label->setFont(bold);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        palette.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
-        panel->hide();
-        emoticon[p] = panel;
-        emotext[p] = label;
-        Image[p] = picture;
-    }
-}
-
-void Tkorchat::fillStrips()
-{
-    for (int s = 0; s < 4; ++s) {
-        const EmoticonStrips::Strip &strip = EmoticonStrips::strips[s];
-        for (int i = 0; i < strip.count; ++i) {
-            const int picture = strip.first + i;
-            auto *item = new QListWidgetItem(QIcon(QStringLiteral(":/chat/emoticons/%1.png")
-                                                       .arg(picture, 2, 10, QLatin1Char('0'))),
-                                             QString(), IconList[s]);
-            item->setToolTip(ChatProtocol::emoticonCommand(picture));
-        }
     }
 }
 
@@ -396,7 +228,7 @@ void Tkorchat::wireClient()
             ErrorGuard::guarded(
                 [this](const ChatMessageReader::Message &message) { messageReceived(message); }));
     connect(&m_client, &ChatClient::participantsReceived, this, [this](const QString &text) {
-        m_prenicks = text;
+        m_nickList.receive(text);
         prenks.start();
     });
 }
@@ -431,7 +263,7 @@ bool Tkorchat::eventFilter(QObject *watched, QEvent *event)
 bool Tkorchat::nickForgotten() const
 {
     // A blank nick would list the host by its address and send lines as "<>: ".
-    if (nick->text() != defaultNick && !nick->text().trimmed().isEmpty())
+    if (nick->text() != ChatTexts::defaultNick && !nick->text().trimmed().isEmpty())
         return false;
     Prompter::instance().message(QStringLiteral("Has olvidado poner tu nick"));
     return true;
@@ -448,13 +280,18 @@ void Tkorchat::dropClient()
     m_server.clearLists();
 }
 
-void Tkorchat::Button1Click()
+void Tkorchat::leave()
 {
     if (m_server.isHosting())
         m_server.stop();
     else
         dropClient();
     showRoom();
+}
+
+void Tkorchat::Button1Click()
+{
+    leave();
     if (nickForgotten())
         return;
     const std::optional<QString> host =
@@ -492,11 +329,7 @@ void Tkorchat::Button2Click()
 
 void Tkorchat::Button3Click()
 {
-    if (m_server.isHosting())
-        m_server.stop();
-    else
-        dropClient();
-    showRoom();
+    leave();
     setStatus(QStringLiteral("Desconectado"));
 }
 
@@ -517,7 +350,7 @@ void Tkorchat::SpeedButton1Click()
 
 void Tkorchat::SpeedButton2Click()
 {
-    m_host.showHelp(helpLines());
+    m_host.showHelp(ChatTexts::helpLines());
 }
 
 void Tkorchat::Timer1Timer()
@@ -556,7 +389,7 @@ void Tkorchat::prenksTimer()
 {
     prenks.stop();
     conectaus->clear();
-    conectaus->addItems(ChatProtocol::readParticipantList(m_prenicks));
+    conectaus->addItems(m_nickList.entries());
 }
 
 void Tkorchat::midelagTimer()
@@ -600,9 +433,8 @@ void Tkorchat::Memo3KeyPress()
     const QString text = Memo3->toPlainText();
     // The log shows the line as it went out; the first time characters were lost on the way,
     // the user is told why they read "?".
-    const QString sent = ChatProtocol::asSent(text);
-    addLog(ChatProtocol::linePrefix(ChatProtocol::asSent(nick->text())) + sent, Qt::black);
-    if (sent != text && !m_toldAboutLostCharacters) {
+    addLog(ChatTexts::ownLine(nick->text(), text), Qt::black);
+    if (ChatProtocol::asSent(text) != text && !m_toldAboutLostCharacters) {
         m_toldAboutLostCharacters = true;
         addStatusLine(
             QStringLiteral("Los caracteres que el chat no puede enviar han salido como \"?\"."));
@@ -628,7 +460,7 @@ void Tkorchat::messageReceived(const ChatMessageReader::Message &message)
         midelag.stop();
         break;
     case ChatMessageReader::Kind::Line:
-        addLog(message.text, navy);
+        addLog(message.text, ChatLook::navy);
         playSound(emotic);
         notifyLine(message.text);
         break;
@@ -642,10 +474,9 @@ void Tkorchat::showEmoticon(int picture, const QString &sender)
         ++p;
     if (p == 4)
         p = 0; // all four showing: the first is reused and vanishes on its first schedule
-    Image[p]->setPixmap(
-        QPixmap(QStringLiteral(":/chat/emoticons/%1.png").arg(picture, 2, 10, QLatin1Char('0'))));
+    Image[p]->setPixmap(QPixmap(ChatTexts::emoticonPicture(picture)));
     emoticon[p]->move(panelLefts[p], Memo3->y() - 100);
-    emotext[p]->setText(sender + QStringLiteral("\nDice: "));
+    emotext[p]->setText(ChatTexts::emoticonCaption(sender));
     emoticon[p]->show();
     emoticon[p]->raise();
     if (!m_hideTimers[p].isActive())
@@ -654,12 +485,12 @@ void Tkorchat::showEmoticon(int picture, const QString &sender)
 
 void Tkorchat::conectausClick(const QListWidgetItem *item)
 {
-    m_expelTarget = item->text();
+    m_nickList.choose(item->text());
 }
 
 void Tkorchat::ExpulsarClick()
 {
-    m_server.expel(m_expelTarget);
+    m_server.expel(m_nickList.chosen());
 }
 
 void Tkorchat::CopiarClick()
@@ -674,23 +505,13 @@ void Tkorchat::LimpiarClick()
 
 void Tkorchat::addLog(const QString &text, const QColor &colour)
 {
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextCursor cursor(RichEdit2->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!RichEdit2->document()->isEmpty())
-        cursor.insertBlock();
-    QTextCharFormat format;
-    format.setForeground(colour);
-    cursor.insertText(shown, format); // plain text: nothing a peer sends is read as markup
-    RichEdit2->verticalScrollBar()->setValue(RichEdit2->verticalScrollBar()->maximum());
+    ChatLogPane::append(*RichEdit2, text, colour);
 }
 
 void Tkorchat::addStatusLine(const QString &text)
 {
-    addLog(text, navy);
-    addLog(separator, maroon);
+    addLog(text, ChatLook::navy);
+    addLog(ChatTexts::separator(), ChatLook::maroon);
 }
 
 void Tkorchat::setStatus(const QString &text)

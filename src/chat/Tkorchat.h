@@ -5,6 +5,7 @@
 #include "chat/ChatNotifier.h"
 #include "chat/ChatServer.h"
 #include "chat/ChatSounds.h"
+#include "chat/NickList.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <array>
 
 class ToolHost;
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -44,10 +46,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildTopBar();
-    void buildRoomPanel();
-    void buildEmoticonPanels();
-    void fillStrips();
+    void buildControls();
+    void wireControls();
+    void wireTimers();
     void wireClient();
 
     void Button1Click();
@@ -78,6 +79,8 @@ private:
     void playSound(const QString &name);
     void notifyLine(const QString &line);
     void dropClient();
+    /// Stops hosting, or leaves the host joined.
+    void leave();
     int readPort() const;
     bool nickForgotten() const;
 
@@ -99,9 +102,12 @@ private:
     QStringList m_roomAddresses;
     QTextEdit *RichEdit2 = nullptr;
     QMenu *PopupMenu1 = nullptr;
+    QAction *m_copy = nullptr;
+    QAction *m_clear = nullptr;
     QFrame *Panel2 = nullptr;
     QListWidget *conectaus = nullptr;
     QMenu *PopupMenu2 = nullptr;
+    QAction *m_expel = nullptr;
     std::array<QListWidget *, 4> IconList{};
     QPlainTextEdit *Memo3 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
@@ -123,8 +129,7 @@ private:
     QTimer midelag;
     QTimer bototic;
     std::array<QTimer, 4> m_hideTimers; // Timer4 .. Timer7
-    QString m_prenicks;
+    NickList m_nickList;
     QString m_lastHost;
-    QString m_expelTarget;
     bool m_toldAboutLostCharacters = false;
 };

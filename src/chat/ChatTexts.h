@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the chat window writes: its log lines, the emoticon captions and its help.
+namespace ChatTexts {
+inline const QString defaultNick = QStringLiteral("tunick");
+
+/// The maroon line that follows every status line.
+QString separator();
+/// The user's own line as it went out, as the log shows it.
+QString ownLine(const QString &nick, const QString &text);
+/// `text` with every kind of line break as the log's own.
+QString forLog(const QString &text);
+/// The caption of an emoticon panel for a picture sent by `nick`.
+QString emoticonCaption(const QString &nick);
+/// The resource of emoticon picture `picture`.
+QString emoticonPicture(int picture);
+/// The chat's help, line by line.
+QStringList helpLines();
+} // namespace ChatTexts

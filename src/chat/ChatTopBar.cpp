@@ -1,0 +1,69 @@
+#include "chat/ChatTopBar.h"
+
+#include "chat/ChatLook.h"
+#include "chat/ChatProtocol.h"
+#include "chat/ChatTexts.h"
+#include "common/ControlNames.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+ChatTopBar ChatTopBar::build(QWidget *window)
+{
+    ChatTopBar bar;
+    bar.Panel1 = named(new QFrame(window), QStringLiteral("Panel1"), false);
+    QFrame *panel = bar.Panel1;
+    panel->setFixedHeight(45);
+    ChatLook::fill(panel, ChatLook::accent);
+    QPalette light = panel->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    panel->setPalette(light);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    const auto button = [panel](const QString &name, const QString &caption) {
+        auto *b = named(new QPushButton(caption, panel), name, false);
+        b->setAccessibleName(caption);
+        return b;
+    };
+    bar.Button1 = button(QStringLiteral("Button1"), QStringLiteral("CONECTARSE a un servidor"));
+    bar.Button2 = button(QStringLiteral("Button2"), QStringLiteral("CREAR un servidor"));
+    bar.Button3 = button(QStringLiteral("Button3"), QStringLiteral("DESCONECTAR"));
+    bar.SpeedButton1 = named(new QToolButton(panel), QStringLiteral("SpeedButton1"), false);
+    bar.SpeedButton1->setText(QStringLiteral("IP"));
+    bar.SpeedButton1->setAccessibleName(QStringLiteral("IP"));
+    bar.SpeedButton2 = named(new QToolButton(panel), QStringLiteral("SpeedButton2"), false);
+    bar.SpeedButton2->setText(QStringLiteral("?"));
+    bar.SpeedButton2->setAccessibleName(QStringLiteral("?"));
+    bar.sonidos =
+        named(new QCheckBox(QStringLiteral("sonidos"), panel), QStringLiteral("sonidos"), false);
+    bar.sonidos->setChecked(true);
+    bar.avisos =
+        named(new QCheckBox(QStringLiteral("avisos"), panel), QStringLiteral("avisos"), false);
+    bar.avisos->setToolTip(QStringLiteral("Avisar en el escritorio de los mensajes que llegan "
+                                          "mientras la ventana del chat no está delante"));
+    bar.avisos->setChecked(true);
+    bar.nick = named(new QLineEdit(ChatTexts::defaultNick, panel), QStringLiteral("nick"));
+    bar.nick->setMaxLength(ChatProtocol::maxNickLength);
+    bar.nick->setFocusPolicy(Qt::ClickFocus);
+    bar.nick->setFixedWidth(70);
+    bar.Label2 =
+        named(new QLabel(QStringLiteral("Puerto:"), panel), QStringLiteral("Label2"), false);
+    bar.puerto = captioned(named(new QLineEdit(QString::number(ChatProtocol::defaultPort), panel),
+                                 QStringLiteral("puerto")),
+                           bar.Label2);
+    bar.puerto->setMaxLength(250);
+    bar.puerto->setFocusPolicy(Qt::ClickFocus);
+    bar.puerto->setFixedWidth(45);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             bar.Button1, bar.Button2, bar.Button3, bar.SpeedButton1, bar.SpeedButton2, bar.sonidos,
+             bar.avisos, bar.nick, bar.Label2, bar.puerto})
+        row->addWidget(w);
+    return bar;
+}
