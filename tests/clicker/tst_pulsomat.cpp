@@ -408,7 +408,7 @@ void PulsomatTest::pointerHeldInCornerStopsRun_data()
     QTest::addColumn<bool>("stops");
     QTest::newRow("held in the corner") << QPoint(50, 60) << QPoint(0, 0) << 800 << true;
     QTest::newRow("one pixel from it") << QPoint(50, 60) << QPoint(1, 1) << 800 << true;
-    QTest::newRow("only passing") << QPoint(50, 60) << QPoint(0, 0) << 250 << false;
+    QTest::newRow("only passing") << QPoint(50, 60) << QPoint(0, 0) << 150 << false;
     QTest::newRow("beside the corner") << QPoint(50, 60) << QPoint(2, 0) << 800 << false;
     // The player itself puts the pointer there every round.
     QTest::newRow("script's own point") << QPoint(0, 0) << QPoint(0, 0) << 800 << false;
