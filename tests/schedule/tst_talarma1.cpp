@@ -373,12 +373,25 @@ private slots:
         QCOMPARE(systemBus->addMethod(QStringLiteral("PowerOff"), QStringLiteral("b")), QString());
     }
 
-    // An inhibitor list of another type is not read; logind then decides by its own rules.
+    // An inhibitor list of another type is not read (reading it as logind's aborted inside
+    // libdbus); logind then decides by its own rules.
+    void oddInhibitorListIsNotRead_data()
+    {
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("short entries") << "a(ss)"
+                                       << "[('shutdown', 'block')]";
+        QTest::newRow("a map") << "a{ss}"
+                               << "{'shutdown': 'block'}";
+        QTest::newRow("a list inside") << "a(ssssau)"
+                                       << "[('shutdown', 'x', 'y', 'block', [1])]";
+    }
     void oddInhibitorListIsNotRead()
     {
-        QCOMPARE(systemBus->addMethod(QStringLiteral("ListInhibitors"), QString(),
-                                      QStringLiteral("a(uuuuuu)"),
-                                      QStringLiteral("ret = [(1, 2, 3, 4, 5, 6)] * 3")),
+        QFETCH(QString, signature);
+        QFETCH(QString, value);
+        QCOMPARE(systemBus->addMethod(QStringLiteral("ListInhibitors"), QString(), signature,
+                                      QStringLiteral("ret = ") + value),
                  QString());
         Fixture f;
         f.at(22, 15);
