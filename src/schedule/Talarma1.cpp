@@ -129,18 +129,16 @@ void Talarma1::buildControls()
 
     // Rows take the height the desktop's font needs; the window grows only if nine of them
     // cannot fit otherwise.
-    QRadioButton radioProbe(ActionCaptions[8]);
-    QLineEdit editProbe;
-    radioProbe.setFont(font());
-    editProbe.setFont(font());
-    const int row = std::max(22, radioProbe.sizeHint().height());
-    const int editRow = std::max(24, editProbe.sizeHint().height());
+    const int editRow = std::max(24, MaskEdit1->sizeHint().height());
+    int row = 22; // set from the first radio button
     int top = 134;
     for (int i = 0; i < 9; ++i) {
         const int number = i + 1;
-        addLabel(QString(), QStringLiteral("%1 - ").arg(number), {16, top, 24, row});
         QRadioButton *button = named(new QRadioButton(ActionCaptions[i], this),
                                      QStringLiteral("RadioButton%1").arg(number), false);
+        if (i == 0)
+            row = std::max(row, button->sizeHint().height());
+        addLabel(QString(), QStringLiteral("%1 - ").arg(number), {16, top, 24, row});
         button->setGeometry(40, top, 370, row);
         RadioButtons[i] = button;
         top += row + 2;
