@@ -256,7 +256,11 @@ int run(const QApplication &app)
     std::printf("  python poplib (STAT + LIST + TOP):    %.3f s\n", p);
     std::printf("  raw pipelined floor:                  %.3f s\n", f);
     std::printf("  speed-up over poplib: %.2fx (goal >= 2)\n", p / o);
-    std::printf("  ratio to the floor:   %.2fx (goal <= 1.5)\n", o / f);
+    // Each round's pair ran back to back, under the same load.
+    double worst = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        worst = std::max(worst, ours[i] / floor[i]);
+    std::printf("  ratio to the floor:   %.2fx (goal <= 1.3), worst round %.2fx\n", o / f, worst);
     std::printf("  longest event-loop stall: %lld ms (goal <= 50)\n",
                 static_cast<long long>(worstStall));
     return 0;

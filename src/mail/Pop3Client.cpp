@@ -7,7 +7,7 @@ namespace {
 constexpr quint16 ImplicitTlsPort = 995;
 // Commands in flight while pipelining: enough to keep the server busy while the replies are
 // read, few enough that a refused TOP costs little.
-constexpr int PipelineDepth = 128;
+constexpr int PipelineDepth = 1024;
 constexpr qint64 CapabilityLimit = 64 * 1024;
 // "n size" with room for blanks a server may add.
 constexpr qint64 ListLineBytes = 64;

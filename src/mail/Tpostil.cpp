@@ -511,10 +511,22 @@ void Tpostil::appendStatusLine(const QString &line)
 
 void Tpostil::ShowStatus(const QString &text)
 {
-    statusPanel1->setText(text);
-    if (!m_statusBurst)
+    if (m_statusBurst) {
+        // The screen shows one text a frame: the label takes the last one when the frame comes.
+        m_pendingStatus = text;
+    } else {
+        statusPanel1->setText(text);
         StatusBar2->repaint();
+    }
     emit statusShown(text);
+}
+
+void Tpostil::showPendingStatus()
+{
+    if (m_pendingStatus.isNull())
+        return;
+    statusPanel1->setText(m_pendingStatus);
+    m_pendingStatus = QString();
 }
 
 void Tpostil::ResetAttachmentListView()
@@ -858,10 +870,16 @@ void Tpostil::b3Click()
     const QString dateFormat = LocaleText::shortDateFormat();
     // Asking the C library for local time reads the zone file again for every date.
     const QTimeZone local = QTimeZone::systemTimeZone();
+    // Mail comes in runs of one day: each day is written once.
+    QDate lastDate;
+    QString lastDateText;
     // Texts and rows come faster than a screen shows them: the status bar is painted with the
     // rest of the window, once a frame, when the event loop runs.
     m_statusBurst = true;
-    const auto burstEnds = qScopeGuard([this] { m_statusBurst = false; });
+    const auto burstEnds = qScopeGuard([this] {
+        m_statusBurst = false;
+        showPendingStatus();
+    });
     FramePace pace;
     // Rows below the visible part change nothing on the screen but cost the list a relayout
     // and a repaint each time: once the list is full they join it a few times a second.
@@ -881,8 +899,12 @@ void Tpostil::b3Click()
         [&](int number) {
             ShowStatus(QStringLiteral("Mensaje %1 de %2").arg(number).arg(count));
             if (pace.due()) {
-                // The bar repaints itself on every visible step: it moves once a frame.
+                // The bar would repaint itself at once on every visible step, a second paint of
+                // the window a frame: it moves once a frame, painted with the rest.
+                ProgressBar1->setUpdatesEnabled(false);
                 ProgressBar1->setValue(number - 1);
+                ProgressBar1->setUpdatesEnabled(true);
+                showPendingStatus();
                 QCoreApplication::processEvents();
             }
         },
@@ -891,8 +913,11 @@ void Tpostil::b3Click()
             const QDate date =
                 (local.isValid() ? message.date.toTimeZone(local) : message.date.toLocalTime())
                     .date();
-            auto *row = new QTreeWidgetItem({message.from, message.subject,
-                                             date.isValid() ? date.toString(dateFormat) : QString(),
+            if (date != lastDate) {
+                lastDate = date;
+                lastDateText = date.isValid() ? date.toString(dateFormat) : QString();
+            }
+            auto *row = new QTreeWidgetItem({message.from, message.subject, lastDateText,
                                              QString::number(sizes.value(number))});
             row->setIcon(0, picture);
             pending << row;

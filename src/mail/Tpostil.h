@@ -81,6 +81,8 @@ private:
     void SpeedButton4Click();
     void SpeedButton5Click();
     void appendStatusLine(const QString &line);
+    /// Puts the last text ShowStatus kept during a burst into the status bar.
+    void showPendingStatus();
 
     void placeProgressBar();
     void b1Click();
@@ -102,6 +104,7 @@ private:
     bool m_mailboxBusy = false;
     bool m_loading = false;
     bool m_statusBurst = false;
+    QString m_pendingStatus;
 
     // Window state shared by both pages.
     int m_messageCount = 0;
