@@ -178,6 +178,7 @@ Tpostil::Tpostil(ToolHost &host, Tleemsg &viewer, QWidget *owner,
     PageControl1->addTab(TabSheet2, QStringLiteral("Conexión POP3"));
     buildSendPage(TabSheet1);
     buildMailboxPage(TabSheet2);
+    TabSheet2->installEventFilter(this);
     fitToFont();
     wireClients();
     ScreenCentre::place(*this);
@@ -463,6 +464,7 @@ void Tpostil::fitToFont()
     setFixedSize(width() + extra, height());
     fitAttachmentColumns();
     paneltapador->setGeometry(0, GroupBox5->height(), GroupBox5->width(), GroupBox5->height());
+    paneltapador->hide();
 }
 
 void Tpostil::fitAttachmentColumns()
@@ -574,6 +576,20 @@ void Tpostil::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+bool Tpostil::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page gets its size from the tab control only when it is laid out: the status bar
+    // then goes along its bottom edge, inside it.
+    if (watched == TabSheet2 && event->type() == QEvent::Resize) {
+        StatusBar2->setGeometry(0, TabSheet2->height() - StatusBar2->height(), TabSheet2->width(),
+                                StatusBar2->height());
+        if (ProgressBar1->parentWidget() == StatusBar2)
+            ProgressBar1->resize(std::min(ProgressBar1->width(), StatusBar2->width() - 403),
+                                 ProgressBar1->height());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool Tpostil::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && !Timer1->isActive())
@@ -586,13 +602,17 @@ void Tpostil::placeProgressBar()
     if (ProgressBar1->x() == 401 && ProgressBar1->parentWidget() == StatusBar2)
         return;
     ProgressBar1->setParent(StatusBar2);
-    ProgressBar1->setGeometry(401, 2, frameGeometry().width() - 400 - 8, StatusBar2->height() - 4);
+    ProgressBar1->setGeometry(
+        401, 2, std::min(frameGeometry().width() - 400 - 8, StatusBar2->width() - 403),
+        StatusBar2->height() - 4);
     ProgressBar1->show();
 }
 
 void Tpostil::coverServerFields(bool covered)
 {
     paneltapador->move(0, covered ? 0 : GroupBox5->height());
+    // Parked below the group it would stick out of it: out of sight, it is hidden too.
+    paneltapador->setVisible(covered);
     paneltapador->raise();
 }
 
