@@ -34,7 +34,7 @@ void ChatEmoticonViews::buildPanels(QWidget *window)
         QFrame *panel = named(new QFrame(window), QStringLiteral("emoticon") + suffix, false);
         panel->setFixedSize(115, 45);
         ChatLook::fill(panel, ChatLook::panelBlue);
-        QLabel *picture = named(new QLabel(panel), QStringLiteral("Image%1").arg(p + 1));
+        QLabel *picture = namedPicture(new QLabel(panel), QStringLiteral("Image%1").arg(p + 1));
         picture->setGeometry(5, 5, 35, 35);
         picture->setScaledContents(true);
         QLabel *label =

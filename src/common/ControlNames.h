@@ -8,18 +8,25 @@
 
 // Tests and the behaviour find controls by objectName; screen readers need the accessible name.
 /// Gives `control` its name as objectName and, when `accessible` (a control that shows no text
-/// of its own), also as accessibleName. A label gets one only when it shows a picture: its text,
-/// also when it changes, is what a screen reader reads. Works for timers and other non-widgets.
+/// of its own), also as accessibleName. A label never gets one: its text, also when it changes,
+/// is what a screen reader reads (pictures: namedPicture). Works for timers and other non-widgets.
 template <typename Control>
 Control *named(Control *control, const QString &name, bool accessible = true)
 {
     control->setObjectName(name);
     if constexpr (std::is_base_of_v<QWidget, Control>) {
-        const auto *label = qobject_cast<const QLabel *>(control);
-        if (accessible && (!label || !label->pixmap().isNull()))
+        if (accessible && !qobject_cast<const QLabel *>(control))
             control->setAccessibleName(name);
     }
     return control;
+}
+
+/// Names a label that shows a picture, which has no text to read: it is known by its name.
+inline QLabel *namedPicture(QLabel *picture, const QString &name)
+{
+    picture->setObjectName(name);
+    picture->setAccessibleName(name);
+    return picture;
 }
 
 /// The caption as a person reads it: the label's text without its mnemonic and final colon.

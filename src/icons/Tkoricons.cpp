@@ -66,7 +66,7 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
               QStringLiteral("GuardarTODOSlosiconosenunacarpeta1"));
 
     Panel1 = named(new QWidget(this), QStringLiteral("Panel1"));
-    imIcon = named(new QLabel(Panel1), QStringLiteral("imIcon"));
+    imIcon = namedPicture(new QLabel(Panel1), QStringLiteral("imIcon"));
     guarda =
         named(new QPushButton(QStringLiteral("guarda"), Panel1), QStringLiteral("guarda"), false);
     auto *panelLayout = new QHBoxLayout(Panel1);

@@ -95,8 +95,7 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(2);
     Panel1->setGeometry(11, 112, ArtComposer::previewWidth + 4, ArtComposer::previewHeight + 4);
-    Image1 = named(new QLabel(Panel1), QStringLiteral("Image1"));
-    Image1->setAccessibleName(Image1->objectName()); // a picture: known by its name
+    Image1 = namedPicture(new QLabel(Panel1), QStringLiteral("Image1"));
     Image1->setGeometry(2, 2, ArtComposer::previewWidth, ArtComposer::previewHeight);
 
     connect(tipo, &QComboBox::activated, this,

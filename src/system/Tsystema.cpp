@@ -177,7 +177,7 @@ void Tsystema::buildControls()
     auto *pnaelimagen = named(new QFrame(picture), QStringLiteral("pnaelimagen"));
     pnaelimagen->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnaelimagen->setGeometry(260, 18, 235, 70);
-    Image1 = named(new QLabel(pnaelimagen), QStringLiteral("Image1"));
+    Image1 = namedPicture(new QLabel(pnaelimagen), QStringLiteral("Image1"));
     Image1->setGeometry(2, 2, 231, 66);
     Image1->setScaledContents(true);
     Image1->setAlignment(Qt::AlignCenter);

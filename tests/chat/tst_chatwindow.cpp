@@ -139,8 +139,10 @@ private slots:
         QCOMPARE(port->accessibleName(), QString("puerto"));
         QCOMPARE(port->accessibleDescription(), QString("Puerto"));
         for (QWidget *widget : w.findChildren<QWidget *>()) {
+            // A label is read by its text; only a picture is known by its name.
             if (const auto *label = qobject_cast<QLabel *>(widget))
-                QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
+                QVERIFY2(label->accessibleName().isEmpty() || label->text().isEmpty(),
+                         qPrintable(label->objectName()));
             const QAccessible::Role role = QAccessible::queryAccessibleInterface(widget)->role();
             if (!widget->isWindow())
                 QVERIFY2(role != QAccessible::Window && role != QAccessible::Dialog,

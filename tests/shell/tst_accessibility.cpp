@@ -103,11 +103,14 @@ private:
             if (!widget->isWindow() && (role == QAccessible::Window || role == QAccessible::Dialog))
                 found << shown + QStringLiteral(": window role inside a window");
             if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-                // A picture has no text to read: it is known by its name.
-                if (label->pixmap().isNull() && !label->accessibleName().isEmpty() &&
+                // A picture (or the place of one) has no text to read: it is known by its name.
+                if (!label->text().isEmpty() && !label->accessibleName().isEmpty() &&
                     label->accessibleName() != label->text())
                     found << shown + QStringLiteral(": label named \"%1\"")
                                          .arg(label->accessibleName());
+                if (!label->pixmap().isNull() && !name.isEmpty() &&
+                    label->accessibleName().isEmpty())
+                    found << shown + QStringLiteral(": picture without a name");
                 continue;
             }
             if (isPartOfAnother(widget))

@@ -219,8 +219,10 @@ private slots:
         Fixture f;
         f.window->show();
         for (QWidget *widget : f.window->findChildren<QWidget *>()) {
+            // A label is read by its text; only a picture is known by its name.
             if (const auto *label = qobject_cast<QLabel *>(widget))
-                QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
+                QVERIFY2(label->accessibleName().isEmpty() || label->text().isEmpty(),
+                         qPrintable(label->objectName()));
             const QAccessible::Role role = QAccessible::queryAccessibleInterface(widget)->role();
             if (!widget->isWindow())
                 QVERIFY2(role != QAccessible::Window && role != QAccessible::Dialog,
