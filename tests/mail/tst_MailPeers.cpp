@@ -30,27 +30,14 @@ ScriptedPeer::Script pop3(const QByteArray &greeting, Replies replies)
     };
 }
 
-// The same for SMTP.
-ScriptedPeer::Script smtp(const QByteArray &greeting, Replies replies)
+// The same for SMTP, up to the greeting's end: no test here goes further.
+ScriptedPeer::Script smtp(const QByteArray &greeting, const Replies &replies)
 {
-    replies.insert("EHLO", replies.value("EHLO", "250-peer\r\n250 AUTH LOGIN\r\n"));
-    replies.insert("DATA", replies.value("DATA", "354 go\r\n"));
     return [=](ScriptedPeer::Connection &c) {
         c.send(greeting);
-        bool data = false;
-        for (QByteArray line = c.line(); !line.isEmpty() || data; line = c.line()) {
-            if (data) {
-                if (line == ".") {
-                    data = false;
-                    c.send("250 queued\r\n");
-                }
-                continue;
-            }
-            const QByteArray verb = line.split(' ').first().split(':').first().toUpper();
-            c.send(replies.value(verb, verb == "AUTH" || line.size() < 30 && !line.contains(' ')
-                                           ? "334 go\r\n"
-                                           : "250 ok\r\n"));
-            data = verb == "DATA";
+        for (QByteArray line = c.line(); !line.isEmpty(); line = c.line()) {
+            const QByteArray verb = line.split(' ').first().toUpper();
+            c.send(replies.value(verb, "250 ok\r\n"));
             if (verb == "QUIT")
                 return;
         }
