@@ -4,7 +4,7 @@
 BUILD_PACKAGES=(
     build-essential dpkg-dev cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n qt6-l10n-tools
-    libgl-dev libxkbcommon-dev libgmime-3.0-dev libsodium-dev
+    libgl-dev libxkbcommon-dev libgmime-3.0-dev libsodium-dev zlib1g-dev
     libx11-dev libxtst-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-icccm4-dev
     libxcb-ewmh-dev
 )
