@@ -1,23 +1,16 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QProcess>
-#include <QString>
-#include <QTemporaryDir>
-#include <QVariantList>
+#include "DBusMockBus.h"
 
-#include <memory>
+#include <QDBusConnection>
+#include <QString>
+#include <QVariantList>
 
 // A session bus of the test's own with python3-dbusmock's notification daemon on it; the two
 // processes are ended by their PIDs.
 class PrivateNotifications
 {
 public:
-    PrivateNotifications() = default;
-    ~PrivateNotifications();
-    PrivateNotifications(const PrivateNotifications &) = delete;
-    PrivateNotifications &operator=(const PrivateNotifications &) = delete;
-
     /// Starts the bus and the daemon with `capabilities` (space-separated; empty: the
     /// template's own); an empty answer means it is ready, else why not.
     QString start(const QString &capabilities = QString());
@@ -28,10 +21,5 @@ public:
     void click(uint id) const;
 
 private:
-    QDBusMessage mockCall(const QString &method, const QVariantList &arguments = {}) const;
-
-    QTemporaryDir m_dir;
-    QString m_address;
-    std::unique_ptr<QProcess> m_daemon;
-    std::unique_ptr<QProcess> m_mock;
+    DBusMockBus m_bus{QStringLiteral("kvx-private-notifications")};
 };

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QProcess>
-#include <QString>
-#include <QTemporaryDir>
-#include <QVariantList>
+#include "DBusMockBus.h"
 
-#include <memory>
+#include <QDBusConnection>
+#include <QString>
+#include <QVariantList>
 
 // A bus of the test's own with python3-dbusmock's logind on it, standing in for the system
 // bus. DBUS_SYSTEM_BUS_ADDRESS is pointed at it, so even a stray use of the system bus lands
@@ -14,16 +12,7 @@
 class PrivateSystemBus
 {
 public:
-    struct Call
-    {
-        QString method;
-        QVariantList arguments;
-    };
-
-    PrivateSystemBus() = default;
-    ~PrivateSystemBus();
-    PrivateSystemBus(const PrivateSystemBus &) = delete;
-    PrivateSystemBus &operator=(const PrivateSystemBus &) = delete;
+    using Call = DBusMockBus::Call;
 
     /// Starts the bus and the mock; an empty answer means it is ready, else why not.
     QString start();
@@ -46,8 +35,5 @@ public:
 private:
     QDBusMessage mockCall(const QString &method, const QVariantList &arguments = {}) const;
 
-    QTemporaryDir m_dir;
-    QString m_address;
-    std::unique_ptr<QProcess> m_daemon;
-    std::unique_ptr<QProcess> m_mock;
+    DBusMockBus m_bus{QStringLiteral("kvx-private-system-bus")};
 };
