@@ -1,5 +1,6 @@
 #include "FakeToolHost.h"
 #include "RawPeer.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 
 #include "chat/Tkorchat.h"
@@ -138,16 +139,7 @@ private slots:
         QCOMPARE(child<QLabel>(w, "Label2")->buddy(), port);
         QCOMPARE(port->accessibleName(), QString("puerto"));
         QCOMPARE(port->accessibleDescription(), QString("Puerto"));
-        for (QWidget *widget : w.findChildren<QWidget *>()) {
-            // A label is read by its text; only a picture is known by its name.
-            if (const auto *label = qobject_cast<QLabel *>(widget))
-                QVERIFY2(label->accessibleName().isEmpty() || label->text().isEmpty(),
-                         qPrintable(label->objectName()));
-            const QAccessible::Role role = QAccessible::queryAccessibleInterface(widget)->role();
-            if (!widget->isWindow())
-                QVERIFY2(role != QAccessible::Window && role != QAccessible::Dialog,
-                         qPrintable(widget->objectName()));
-        }
+        QCOMPARE(ScreenReaderWalk::faults(w), QStringList());
         QAccessible::setActive(false);
     }
 

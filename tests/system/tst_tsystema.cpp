@@ -1,5 +1,6 @@
 #include "common/LocalAddress.h"
 #include "FakeToolHost.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 #include "system/Tsystema.h"
 #include "SystemFakes.h"
@@ -218,16 +219,7 @@ private slots:
         QAccessible::setActive(true); // interfaces are made as soon as controls are named
         Fixture f;
         f.window->show();
-        for (QWidget *widget : f.window->findChildren<QWidget *>()) {
-            // A label is read by its text; only a picture is known by its name.
-            if (const auto *label = qobject_cast<QLabel *>(widget))
-                QVERIFY2(label->accessibleName().isEmpty() || label->text().isEmpty(),
-                         qPrintable(label->objectName()));
-            const QAccessible::Role role = QAccessible::queryAccessibleInterface(widget)->role();
-            if (!widget->isWindow())
-                QVERIFY2(role != QAccessible::Window && role != QAccessible::Dialog,
-                         qPrintable(widget->objectName()));
-        }
+        QCOMPARE(ScreenReaderWalk::faults(*f.window), QStringList());
         QAccessible::setActive(false);
     }
 
