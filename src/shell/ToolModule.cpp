@@ -13,7 +13,13 @@ namespace {
 
 using Open = QWidget *(*)(ToolHost &host, QWidget *owner);
 
-const QString modulePattern = QStringLiteral("kvx_tool_%1.so");
+const QString modulePrefix = QStringLiteral("kvx_tool_");
+const QString moduleSuffix = QStringLiteral(".so");
+
+QString moduleFile(const QString &name)
+{
+    return modulePrefix + name + moduleSuffix;
+}
 
 // Never closed: the window it made lives on, hidden, until the suite ends.
 Open load(const QString &path, QString &failure)
@@ -29,7 +35,7 @@ Open load(const QString &path, QString &failure)
 Open entryOf(const QString &name)
 {
     QString failure;
-    if (Open entry = load(QDir(folder()).filePath(modulePattern.arg(name)), failure))
+    if (Open entry = load(QDir(folder()).filePath(moduleFile(name)), failure))
         return entry;
     throw KorError(QStringLiteral("ModuleError"), failure);
 }
@@ -51,11 +57,11 @@ std::map<QString, QString> loadAll()
 {
     std::map<QString, QString> found;
     const QDir modules(folder());
-    for (const QString &file :
-         modules.entryList({modulePattern.arg(QLatin1Char('*'))}, QDir::Files)) {
+    for (const QString &file : modules.entryList({moduleFile(QStringLiteral("*"))}, QDir::Files)) {
         QString failure;
         load(modules.filePath(file), failure);
-        found[file.mid(9, file.size() - 12)] = failure;
+        found[file.mid(modulePrefix.size(),
+                       file.size() - modulePrefix.size() - moduleSuffix.size())] = failure;
     }
     return found;
 }
