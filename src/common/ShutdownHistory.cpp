@@ -74,6 +74,7 @@ QList<ShutdownHistory::Line> ShutdownHistory::lines() const
     QList<QByteArray> texts = file.read(MaxRead).split('\n');
     if (cutShort && !texts.isEmpty())
         texts.removeFirst(); // begins inside a line
+    const qint64 limit = QDateTime(QDate(9999, 12, 31), QTime(0, 0)).toSecsSinceEpoch();
     QList<Line> result;
     for (const QByteArray &text : texts) {
         const QList<QByteArray> fields = text.trimmed().split(' ');
@@ -87,7 +88,6 @@ QList<ShutdownHistory::Line> ShutdownHistory::lines() const
             line.cut = fields[0].toLongLong(&cutOk);
         if (fields.size() == 3)
             line.bootId = fields[2];
-        const qint64 limit = QDateTime(QDate(9999, 12, 31), QTime(0, 0)).toSecsSinceEpoch();
         if (cutOk && bootOk && line.boot > 0 && line.boot < limit &&
             (!line.cut || (*line.cut > 0 && *line.cut < limit)))
             result.append(line);
