@@ -12,12 +12,14 @@ namespace {
 
 const QString unknown = QStringLiteral("desconocido");
 
-// Titles and command lines come from other programs; a line break in one must not start
-// another field.
+// Titles and command lines come from other programs; a line break in one (a control
+// character or a Unicode line or paragraph separator) must not start another field.
 QString oneLine(QString text)
 {
     for (QChar &character : text) {
-        if (character.category() == QChar::Other_Control)
+        const QChar::Category category = character.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
             character = QLatin1Char(' ');
     }
     return text;

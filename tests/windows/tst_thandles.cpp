@@ -190,6 +190,11 @@ void ThandlesTest::reportSaysWhatIsUnknown()
     QCOMPARE(lines.at(1), QStringLiteral("Titulo: two lines"));
     QCOMPARE(lines.at(2), QStringLiteral("Classname: No encontrada"));
     QCOMPARE(lines.mid(3, 2), (QStringList{"PID: 2147483647", "Programa: desconocido"}));
+    desktop.windows[window].title = QStringLiteral("a\u2028b\u2029c");
+    QCOMPARE(WindowReport::text(WindowSample::take(desktop, QPoint(5, 5)), desktop)
+                 .split(QLatin1Char('\n'))
+                 .at(1),
+             QStringLiteral("Titulo: a b c"));
     desktop.windows[window].pid.reset();
     QCOMPARE(WindowReport::text(WindowSample::take(desktop, QPoint(5, 5)), desktop)
                  .split(QLatin1Char('\n'))
