@@ -52,11 +52,10 @@ QString partlySaved(int saved, const QList<int> &unreadable, const QString &pref
         numbers << QString::number(unreadable.at(i));
     if (unreadable.size() > named)
         numbers << QStringLiteral("…");
+    // One arg() for all, so that a "%4" in the prefix stays as typed.
     return QStringLiteral("Guardados %1 iconos en: %2###%3. No se han podido leer %4: %5")
-        .arg(saved)
-        .arg(prefix, extension)
-        .arg(unreadable.size())
-        .arg(numbers.join(QStringLiteral(", ")));
+        .arg(QString::number(saved), prefix, extension, QString::number(unreadable.size()),
+             numbers.join(QStringLiteral(", ")));
 }
 
 QString limited()

@@ -185,6 +185,11 @@ private slots:
                                     "###.ico. No se han podido leer 1: 1\n");
         QCOMPARE(result.status, 1);
         QCOMPARE(QDir(path("rotos")).entryList(QDir::Files), (QStringList{"i0.ico", "i2.ico"}));
+
+        // A prefix holding "%4" or "%5" is told as typed.
+        result = run({"icons", path("roto.exe"), "--to", path("rotos/%4%5")});
+        QCOMPARE(result.errors, "Guardados 2 iconos en: " + path("rotos/%4%5") +
+                                    "###.ico. No se han podido leer 1: 1\n");
     }
 
     // Many files in one run: a line with the count of each, their icons under their own names.
