@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 class FixedClock : public Clock
@@ -80,6 +82,7 @@ private slots:
     void iban();
     void workingDays_data();
     void workingDays();
+    void workingDaysOutOfRange();
     void easter_data();
     void easter();
     void bankCheckDigits_data();
@@ -389,6 +392,17 @@ void TestCalculators::workingDays()
     for (const WorkingDays::Holiday &holiday : result.skipped)
         days << holiday.date.toString("dd/MM/yyyy");
     QCOMPARE(days, skipped);
+}
+
+// Counting past the years 1 to 9999 stops with the date error, also for the largest count.
+void TestCalculators::workingDaysOutOfRange()
+{
+    const QList<std::pair<QDate, int>> cases{{d("31/12/9999"), 1},
+                                             {d("02/01/0001"), -1},
+                                             {d("21/12/2026"), std::numeric_limits<int>::max()},
+                                             {d("21/12/2026"), std::numeric_limits<int>::min()}};
+    for (const auto &[from, count] : cases)
+        QCOMPARE(errorOf([&] { WorkingDays::after(from, count); }), dateEncode);
 }
 
 void TestCalculators::easter_data()
