@@ -35,11 +35,13 @@ QString start(const QString &commandLine)
                                   "orden escrita");
         program = arguments.takeFirst();
     }
+    // A bare name is looked for on PATH only: a file of that name in the working folder is
+    // not the program that starts.
+    const bool isPath = program.contains(QLatin1Char('/'));
     const QFileInfo file(program);
-    if (program.contains(QLatin1Char('/')) ? !file.isFile()
-                                           : QStandardPaths::findExecutable(program).isEmpty())
+    if (isPath ? !file.isFile() : QStandardPaths::findExecutable(program).isEmpty())
         return missing(commandLine, program);
-    if (file.isFile() && !file.isExecutable())
+    if (isPath && !file.isExecutable())
         return cannotStart(program, QStringLiteral("no tiene permiso de ejecución"));
     QProcess process;
     process.setProgram(program);

@@ -523,6 +523,25 @@ private slots:
         QVERIFY(!f.armed()->isChecked());
     }
 
+    // A bare name is the program on PATH, whatever the working folder holds under that name.
+    void bareNameIsNotTheWorkingFolderFile()
+    {
+        QTemporaryDir dir;
+        QFile plain(dir.filePath(QStringLiteral("true")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+
+        Fixture f;
+        f.get<QLineEdit>("Edit1")->setText(QStringLiteral("true"));
+        f.at(12, 0);
+        f.arm(QStringLiteral("12:00"), 6);
+        f.tick();
+        QCOMPARE(f.prompter.messages, QStringList());
+    }
+
     // The clock keeps ticking while "Es la hora" waits for the user.
     void clockTicksWhileTheAlarmIsOpen()
     {
