@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -183,6 +184,14 @@ private slots:
     void copyReport()
     {
         QTemporaryDir state;
+        // The state folder and session type set here are put back as they were for later tests.
+        const auto restore = qScopeGuard([home = qgetenv("XDG_STATE_HOME"),
+                                          homeSet = qEnvironmentVariableIsSet("XDG_STATE_HOME"),
+                                          type = qgetenv("XDG_SESSION_TYPE"),
+                                          typeSet = qEnvironmentVariableIsSet("XDG_SESSION_TYPE")] {
+            homeSet ? qputenv("XDG_STATE_HOME", home) : qunsetenv("XDG_STATE_HOME");
+            typeSet ? qputenv("XDG_SESSION_TYPE", type) : qunsetenv("XDG_SESSION_TYPE");
+        });
         qputenv("XDG_STATE_HOME", state.path().toUtf8());
         qputenv("XDG_SESSION_TYPE", "x11");
         QDir().mkpath(state.filePath("korvanix"));
