@@ -52,12 +52,16 @@ bool XcbSelectionSource::ownerHolds(QPoint point)
 
 void XcbSelectionSource::read(int limitMilliseconds, SelectionText::Done done)
 {
+    if (m_property == XCB_ATOM_NONE) {
+        done(std::nullopt);
+        return;
+    }
     xcb_connection_t *connection = m_session.connection();
     const xcb_window_t requestor = xcb_generate_id(connection);
     const xcb_void_cookie_t created = xcb_create_window_checked(
         connection, XCB_COPY_FROM_PARENT, requestor, m_session.root(), -1, -1, 1, 1, 0,
         XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    if (m_property == XCB_ATOM_NONE || !m_session.succeeded(created)) {
+    if (!m_session.succeeded(created)) {
         done(std::nullopt);
         return;
     }
