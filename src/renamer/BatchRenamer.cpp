@@ -13,7 +13,7 @@ namespace {
 
 bool fitsAsName(const QString &name)
 {
-    return !name.isEmpty() && QFile::encodeName(name).size() <= NAME_MAX;
+    return FolderRenamer::isPlainName(name) && QFile::encodeName(name).size() <= NAME_MAX;
 }
 
 QString temporaryName(const QString &token, qsizetype index)

@@ -58,12 +58,6 @@ public:
     UndoResult undo();
 
 private:
-    struct Move
-    {
-        QString at;        // where the file is now
-        QString temporary; // where it waits between the phases
-        QString to;
-    };
     /// Which of `renames` can move: the new name is a plain name, differs from the old one, is
     /// claimed by no earlier entry and is taken by no file that stays where it is.
     static QList<bool> movable(const FolderRenamer &folder, const QList<Rename> &renames);

@@ -8,15 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool isPlainName(const QString &name)
+bool FolderRenamer::isPlainName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
-
-} // namespace
 
 FolderRenamer::FolderRenamer(const QString &folder)
     : m_folder(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))

@@ -31,6 +31,8 @@ public:
     bool rename(const QString &from, const QString &to) const;
     /// The entry named `name` in the folder (a link is not followed); nullopt when none.
     std::optional<FileIdentity> identity(const QString &name) const;
+    /// A name of an entry of the folder itself: not empty, ".", "..", nor holding '/' or NUL.
+    static bool isPlainName(const QString &name);
     /// False when the folder could not be opened.
     bool isOpen() const { return m_folder >= 0; }
     /// Puts the folder's renames on the disk.

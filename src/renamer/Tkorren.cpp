@@ -271,7 +271,10 @@ void Tkorren::renameListed(const std::function<QString(qsizetype, const QString 
             sincePaint.restart();
         }
     });
-    estado->showMessage(outcomeText(result.renamed, result.kept));
+    // A rename refused midway put every file back: the status must not tell it as done.
+    estado->showMessage(
+        result.failed() ? QStringLiteral("Renombrado fallido: ningún fichero ha cambiado de nombre")
+                        : outcomeText(result.renamed, result.kept));
     refresh();
     if (result.failed())
         Prompter::instance().message(

@@ -197,6 +197,30 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Completado"));
     }
 
+    // Another program takes a name the series still needs: every file goes back, and neither
+    // the status nor the message tells it as done.
+    void failureMidwayIsNoCompletion()
+    {
+        files({"a.jpg", "b.jpg", "c.jpg"});
+        open();
+        auto *bar = m_window->findChild<QStatusBar *>(QStringLiteral("estado"));
+        bool taken = false;
+        connect(bar, &QStatusBar::messageChanged, this, [&](const QString &text) {
+            if (!taken && text.startsWith(QStringLiteral("Renombrando")))
+                taken = QFile(m_dir->filePath("foto002.jpg")).open(QIODevice::NewOnly);
+        });
+        m_prompter->inputAnswers.enqueue(QStringLiteral("foto"));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton2");
+        QVERIFY(taken);
+        QCOMPARE(onDisk(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "foto002.jpg"}));
+        QCOMPARE(content("c.jpg"), QByteArray("c.jpg"));
+        QVERIFY(!status().startsWith(QStringLiteral("Completado")));
+        QVERIFY(!m_prompter->messages.isEmpty());
+        QVERIFY(m_prompter->messages.last().startsWith(
+            QStringLiteral("No se ha podido renombrar c.jpg a foto002.jpg")));
+    }
+
     void seriesFollowsNumbersByValue()
     {
         QStringList names;

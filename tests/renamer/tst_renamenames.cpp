@@ -252,6 +252,23 @@ private slots:
                                              "q=q", "r=p", "x=x", "y=y", "z=z"}));
     }
 
+    // A new name that is no plain name is refused up front: that file stays and the rest
+    // still go, with no failure midway.
+    void namesOutOfTheFolderStayWhileTheRestGo()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeNamed(dir, {"a", "b", "c"}));
+        const BatchRenamer::Result result =
+            BatchRenamer(RenameJournal(dir.filePath("j")))
+                .run(dir.path(), {{"a", "../fuera"}, {"b", "d"}, {"c", ".."}});
+        QVERIFY(!result.failed());
+        QCOMPARE(result.renamed, 1);
+        QCOMPARE(result.kept, 2);
+        QCOMPARE(holdings(dir),
+                 (QStringList{"a=a", "c=c", "d=b",
+                              "j=" + QString::fromUtf8(content(dir.filePath("j")))}));
+    }
+
     void undoAfterRestart()
     {
         QTemporaryDir dir;
