@@ -90,7 +90,6 @@ void Tpostil::b3Click()
     ProgressBar1->setValue(0);
     cabeceras->clear();
     const int count = m_messageCount;
-    const QHash<int, qint64> sizes = count > 0 ? POP->list() : QHash<int, qint64>();
     const QIcon picture = MailPictures::picture(1);
     HeaderRows texts(count > 0 ? POP->list() : QHash<int, qint64>());
     // Texts and rows come faster than a screen shows them: the status bar is painted with the

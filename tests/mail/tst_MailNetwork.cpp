@@ -547,6 +547,39 @@ private slots:
         w.press("b2");
     }
 
+    // The sizes are asked once per listing: each LIST is a whole reply per message.
+    void headersAskTheSizesOnce()
+    {
+        Window w;
+        ScriptedPeer peer([](ScriptedPeer::Connection &c) {
+            c.send("+OK hola\r\n");
+            for (QByteArray line = c.line(); !line.isEmpty(); line = c.line()) {
+                if (line.startsWith("CAPA"))
+                    c.send("-ERR no\r\n");
+                else if (line.startsWith("STAT"))
+                    c.send("+OK 1 100\r\n");
+                else if (line.startsWith("LIST"))
+                    c.send("+OK\r\n1 100\r\n.\r\n");
+                else if (line.startsWith("TOP"))
+                    c.send("+OK\r\nSubject: Uno\r\n\r\n.\r\n");
+                else
+                    c.send("+OK\r\n");
+            }
+        });
+        IniFile ini(w.host.path);
+        MailSettings::allowClearText(ini, QStringLiteral("127.0.0.1"), peer.port());
+        w.pop(peer.port(), QStringLiteral("prueba1"));
+        w.press("b1");
+        w.press("b3");
+        QCOMPARE(w.rows()->topLevelItemCount(), 1);
+        QCOMPARE(w.rows()->topLevelItem(0)->text(1), QStringLiteral("Uno"));
+        const QByteArrayList sent = peer.received();
+        QCOMPARE(std::count_if(sent.begin(), sent.end(),
+                               [](const QByteArray &line) { return line.startsWith("LIST"); }),
+                 1);
+        w.press("b2");
+    }
+
     void emptyMailbox()
     {
         Window w;
