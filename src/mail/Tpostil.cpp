@@ -79,6 +79,14 @@ Tpostil::Tpostil(ToolHost &host, Tleemsg &viewer, QWidget *owner,
     ScreenCentre::place(*this);
 }
 
+// The clients are children, deleted after this window's members are gone; a socket they close
+// then must reach none of this window's handlers.
+Tpostil::~Tpostil()
+{
+    POP->disconnect();
+    SMTP->disconnect();
+}
+
 void Tpostil::buildTopBar()
 {
     Panel1 = named(new QFrame(this), QStringLiteral("Panel1"), false);

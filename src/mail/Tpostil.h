@@ -41,6 +41,7 @@ public:
     Tpostil(ToolHost &host, Tleemsg &viewer, QWidget *owner = nullptr,
             std::optional<PredefinedAccount> account = PredefinedAccount::installed(),
             SecretStore secrets = SecretStore());
+    ~Tpostil() override;
 
     /// The first panel of the mailbox's status bar, repainted at once (while headers are
     /// listed, with the next frame).

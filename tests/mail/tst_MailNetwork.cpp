@@ -548,6 +548,24 @@ private slots:
     }
 
     // The sizes are asked once per listing: each LIST is a whole reply per message.
+    // The suite ends, or the window goes, while a mailbox is still connected.
+    void closingWhileConnected()
+    {
+        ScriptedPeer peer([](ScriptedPeer::Connection &c) {
+            c.send("+OK hola\r\n");
+            for (QByteArray line = c.line(); !line.isEmpty(); line = c.line())
+                c.send(line.startsWith("CAPA") ? "-ERR no\r\n" : "+OK 0 0\r\n");
+        });
+        {
+            Window w;
+            IniFile ini(w.host.path);
+            MailSettings::allowClearText(ini, QStringLiteral("127.0.0.1"), peer.port());
+            w.pop(peer.port(), QStringLiteral("prueba1"));
+            w.press("b1");
+            QVERIFY(w.statuses.join(QLatin1Char(' ')).contains(QStringLiteral("Conectado")));
+        }
+    }
+
     void headersAskTheSizesOnce()
     {
         Window w;
