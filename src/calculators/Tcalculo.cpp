@@ -185,7 +185,7 @@ QLineEdit *Tcalculo::addEdit(QWidget *parent, const QString &name, const QString
 QPushButton *Tcalculo::addButton(QWidget *parent, const QString &name, const QString &caption,
                                  void (Tcalculo::*handler)())
 {
-    auto *button = named(new QPushButton(caption, parent), name, false);
+    auto *button = named(new QPushButton(caption, parent), name);
     connect(button, &QPushButton::clicked, this,
             ErrorGuard::guarded([this, handler] { (this->*handler)(); }));
     return button;

@@ -31,10 +31,11 @@ void ChatEmoticonViews::buildPanels(QWidget *window)
     bold.setBold(true);
     for (int p = 0; p < 4; ++p) {
         const QString suffix = p == 0 ? QString() : QString::number(p + 1);
-        QFrame *panel = named(new QFrame(window), QStringLiteral("emoticon") + suffix, false);
+        QFrame *panel = named(new QFrame(window), QStringLiteral("emoticon") + suffix);
         panel->setFixedSize(115, 45);
         ChatLook::fill(panel, ChatLook::panelBlue);
-        QLabel *picture = namedPicture(new QLabel(panel), QStringLiteral("Image%1").arg(p + 1));
+        QLabel *picture = namedPicture(new QLabel(panel), QStringLiteral("Image%1").arg(p + 1),
+                                       QStringLiteral("Emoticono de la tira %1").arg(p + 1));
         picture->setGeometry(5, 5, 35, 35);
         picture->setScaledContents(true);
         QLabel *label =

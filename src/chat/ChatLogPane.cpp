@@ -27,7 +27,7 @@ ChatLogPane ChatLogPane::build(QWidget *window)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     log->setPalette(palette);
     log->setContextMenuPolicy(Qt::CustomContextMenu);
-    pane.PopupMenu1 = named(new QMenu(window), QStringLiteral("PopupMenu1"), false);
+    pane.PopupMenu1 = named(new QMenu(window), QStringLiteral("PopupMenu1"));
     pane.copy = pane.PopupMenu1->addAction(QStringLiteral("Copiar al portapapeles"));
     pane.copy->setObjectName(QStringLiteral("Copiar"));
     pane.clear = pane.PopupMenu1->addAction(QStringLiteral("Limpiar"));

@@ -10,7 +10,7 @@
 ChatParticipantPane ChatParticipantPane::build(QWidget *window)
 {
     ChatParticipantPane pane;
-    pane.Panel2 = named(new QFrame(window), QStringLiteral("Panel2"), false);
+    pane.Panel2 = named(new QFrame(window), QStringLiteral("Panel2"));
     pane.Panel2->setFixedWidth(87);
     auto *column = new QVBoxLayout(pane.Panel2);
     column->setContentsMargins(0, 0, 0, 0);
@@ -18,7 +18,7 @@ ChatParticipantPane ChatParticipantPane::build(QWidget *window)
     pane.conectaus = list;
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(list);
-    pane.PopupMenu2 = named(new QMenu(window), QStringLiteral("PopupMenu2"), false);
+    pane.PopupMenu2 = named(new QMenu(window), QStringLiteral("PopupMenu2"));
     QMenu *control = pane.PopupMenu2->addMenu(QStringLiteral("Control"));
     pane.expel = control->addAction(QStringLiteral("Expulsar"));
     pane.expel->setObjectName(QStringLiteral("Expulsar"));

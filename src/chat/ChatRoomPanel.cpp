@@ -10,7 +10,7 @@
 ChatRoomPanel ChatRoomPanel::build(QWidget *window)
 {
     ChatRoomPanel room;
-    room.sala = named(new QFrame(window), QStringLiteral("sala"), false);
+    room.sala = named(new QFrame(window), QStringLiteral("sala"));
     auto *row = new QHBoxLayout(room.sala);
     row->setContentsMargins(6, 2, 6, 2);
     room.Label3 = named(new QLabel(QStringLiteral("Los demás se conectan a:"), room.sala),
@@ -22,8 +22,8 @@ ChatRoomPanel ChatRoomPanel::build(QWidget *window)
     large.setBold(true);
     room.salaip->setFont(large);
     room.salaip->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    room.copiasala = named(new QPushButton(QStringLiteral("Copiar"), room.sala),
-                           QStringLiteral("copiasala"), false);
+    room.copiasala =
+        named(new QPushButton(QStringLiteral("Copiar"), room.sala), QStringLiteral("copiasala"));
     row->addWidget(room.Label3);
     row->addWidget(room.salaip, 1);
     row->addWidget(room.copiasala);

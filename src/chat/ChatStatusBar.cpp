@@ -9,7 +9,7 @@
 ChatStatusBar ChatStatusBar::build(QWidget *window)
 {
     ChatStatusBar bar;
-    bar.StatusBar1 = named(new QStatusBar(window), QStringLiteral("StatusBar1"), false);
+    bar.StatusBar1 = named(new QStatusBar(window), QStringLiteral("StatusBar1"));
     bar.StatusBar1->setSizeGripEnabled(false);
     bar.statusPanel = named(new QLabel(bar.StatusBar1), QStringLiteral("StatusBar1Panel0"));
     bar.statusPanel->setFixedWidth(500);

@@ -16,7 +16,7 @@
 ChatTopBar ChatTopBar::build(QWidget *window)
 {
     ChatTopBar bar;
-    bar.Panel1 = named(new QFrame(window), QStringLiteral("Panel1"), false);
+    bar.Panel1 = named(new QFrame(window), QStringLiteral("Panel1"));
     QFrame *panel = bar.Panel1;
     panel->setFixedHeight(45);
     ChatLook::fill(panel, ChatLook::accent);
@@ -27,24 +27,22 @@ ChatTopBar ChatTopBar::build(QWidget *window)
     row->setContentsMargins(4, 4, 4, 4);
 
     const auto button = [panel](const QString &name, const QString &caption) {
-        auto *b = named(new QPushButton(caption, panel), name, false);
+        auto *b = named(new QPushButton(caption, panel), name);
         b->setAccessibleName(caption);
         return b;
     };
     bar.Button1 = button(QStringLiteral("Button1"), QStringLiteral("CONECTARSE a un servidor"));
     bar.Button2 = button(QStringLiteral("Button2"), QStringLiteral("CREAR un servidor"));
     bar.Button3 = button(QStringLiteral("Button3"), QStringLiteral("DESCONECTAR"));
-    bar.SpeedButton1 = named(new QToolButton(panel), QStringLiteral("SpeedButton1"), false);
+    bar.SpeedButton1 = named(new QToolButton(panel), QStringLiteral("SpeedButton1"));
     bar.SpeedButton1->setText(QStringLiteral("IP"));
     bar.SpeedButton1->setAccessibleName(QStringLiteral("IP"));
-    bar.SpeedButton2 = named(new QToolButton(panel), QStringLiteral("SpeedButton2"), false);
+    bar.SpeedButton2 = named(new QToolButton(panel), QStringLiteral("SpeedButton2"));
     bar.SpeedButton2->setText(QStringLiteral("?"));
     bar.SpeedButton2->setAccessibleName(QStringLiteral("?"));
-    bar.sonidos =
-        named(new QCheckBox(QStringLiteral("sonidos"), panel), QStringLiteral("sonidos"), false);
+    bar.sonidos = named(new QCheckBox(QStringLiteral("sonidos"), panel), QStringLiteral("sonidos"));
     bar.sonidos->setChecked(true);
-    bar.avisos =
-        named(new QCheckBox(QStringLiteral("avisos"), panel), QStringLiteral("avisos"), false);
+    bar.avisos = named(new QCheckBox(QStringLiteral("avisos"), panel), QStringLiteral("avisos"));
     bar.avisos->setToolTip(QStringLiteral("Avisar en el escritorio de los mensajes que llegan "
                                           "mientras la ventana del chat no está delante"));
     bar.avisos->setChecked(true);
@@ -52,8 +50,7 @@ ChatTopBar ChatTopBar::build(QWidget *window)
     bar.nick->setMaxLength(ChatProtocol::maxNickLength);
     bar.nick->setFocusPolicy(Qt::ClickFocus);
     bar.nick->setFixedWidth(70);
-    bar.Label2 =
-        named(new QLabel(QStringLiteral("Puerto:"), panel), QStringLiteral("Label2"), false);
+    bar.Label2 = named(new QLabel(QStringLiteral("Puerto:"), panel), QStringLiteral("Label2"));
     bar.puerto = captioned(named(new QLineEdit(QString::number(ChatProtocol::defaultPort), panel),
                                  QStringLiteral("puerto")),
                            bar.Label2);

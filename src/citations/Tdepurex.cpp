@@ -46,7 +46,7 @@ Tdepurex::Tdepurex([[maybe_unused]] ToolHost &host, std::unique_ptr<GlobalHotKey
     Panel1 = named(new QLabel(QStringLiteral("Pulsar las teclas \"Ctrl + X\"  para procesar el "
                                              "texto del portapapeles."),
                               this),
-                   QStringLiteral("Panel1"), false);
+                   QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Plain);
     Panel1->setAlignment(Qt::AlignCenter);
     // Wider than 325 pixels where the desktop's font needs it for the panel's text.

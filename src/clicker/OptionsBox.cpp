@@ -13,9 +13,9 @@ OptionsBox OptionsBox::build(QWidget *parent)
 {
     OptionsBox box;
     box.GroupBox3 = named(new QGroupBox(QStringLiteral("Otras opciones "), parent),
-                          QStringLiteral("GroupBox3"), false);
+                          QStringLiteral("GroupBox3"));
     box.minimiz = named(new QCheckBox(QStringLiteral("Minimizar al comenzar"), box.GroupBox3),
-                        QStringLiteral("minimiz"), false);
+                        QStringLiteral("minimiz"));
     // Not straight in the group box: an empty label there would be read as the box's title.
     auto *rewrite = new QWidget(box.GroupBox3);
     box.capturatin = named(new QLabel(rewrite), QStringLiteral("capturatin"));

@@ -10,8 +10,8 @@
 StatusPanel StatusPanel::build(QWidget *parent)
 {
     StatusPanel panel;
-    panel.Panel1 = named(new QWidget(parent), QStringLiteral("Panel1"), false);
-    panel.Label4 = named(new QLabel(hint(true), panel.Panel1), QStringLiteral("Label4"), false);
+    panel.Panel1 = named(new QWidget(parent), QStringLiteral("Panel1"));
+    panel.Label4 = named(new QLabel(hint(true), panel.Panel1), QStringLiteral("Label4"));
     panel.Label4->setStyleSheet(QStringLiteral("color: maroon;"));
     panel.x = named(new QLabel(blank(), panel.Panel1), QStringLiteral("x"));
     panel.y = named(new QLabel(blank(), panel.Panel1), QStringLiteral("y"));

@@ -131,7 +131,7 @@ void Tpulsomatprinc::buildControls()
     Memo1->setGeometry(m_narrowWidth + 6, 4, wideWidth - narrowWidth - 10, clientHeight - 8);
     Memo1->hide(); // outside the narrow window: not there for a screen reader either
 
-    PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"), false);
+    PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"));
     Borrar1 = named(PopupMenu1->addAction(QStringLiteral("Borrar seleccionado")),
                     QStringLiteral("Borrar1"));
     BorrarTODO1 =

@@ -12,16 +12,16 @@ WaitBox WaitBox::build(QWidget *parent, const QString &initialWait)
     WaitBox box;
     box.GroupBox2 =
         named(new QGroupBox(QStringLiteral("Espera al hacer clic ( 1000 = 1 segundo)  "), parent),
-              QStringLiteral("GroupBox2"), false);
+              QStringLiteral("GroupBox2"));
     box.timpodefecto =
         named(new QLineEdit(initialWait, box.GroupBox2), QStringLiteral("timpodefecto"));
     box.timpodefecto->setToolTip(QStringLiteral("1000 milisegundos = 1 segundo"));
     box.preguntaboxb =
         named(new QRadioButton(QStringLiteral("Usar siempre este valor"), box.GroupBox2),
-              QStringLiteral("preguntaboxb"), false);
+              QStringLiteral("preguntaboxb"));
     box.preguntabox =
         named(new QRadioButton(QStringLiteral("Preguntar en cada coordenada"), box.GroupBox2),
-              QStringLiteral("preguntabox"), false);
+              QStringLiteral("preguntabox"));
     box.preguntaboxb->setChecked(true);
     auto *layout = new QGridLayout(box.GroupBox2);
     layout->addWidget(box.timpodefecto, 0, 0, 2, 1);

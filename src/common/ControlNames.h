@@ -4,28 +4,30 @@
 #include <QString>
 #include <QWidget>
 
-#include <type_traits>
-
-// Tests and the behaviour find controls by objectName; screen readers need the accessible name.
-/// Gives `control` its name as objectName and, when `accessible` (a control that shows no text
-/// of its own), also as accessibleName. A label never gets one: its text, also when it changes,
-/// is what a screen reader reads (pictures: namedPicture). Works for timers and other non-widgets.
-template <typename Control>
-Control *named(Control *control, const QString &name, bool accessible = true)
+// Tests and the behaviour find controls by objectName; screen readers hear what a person sees.
+/// Gives `control` its name as objectName, which is how tests find it. A screen reader never
+/// hears it: an input takes the caption beside it (captioned) or a Spanish name of what it
+/// holds (spoken); a label's text, also when it changes, is what a screen reader reads. Works
+/// for timers and other non-widgets.
+template <typename Control> Control *named(Control *control, const QString &name)
 {
     control->setObjectName(name);
-    if constexpr (std::is_base_of_v<QWidget, Control>) {
-        if (accessible && !qobject_cast<const QLabel *>(control))
-            control->setAccessibleName(name);
-    }
     return control;
 }
 
-/// Names a label that shows a picture, which has no text to read: it is known by its name.
-inline QLabel *namedPicture(QLabel *picture, const QString &name)
+/// What a screen reader says for a control that shows no text of its own and has no caption
+/// beside it: a short Spanish name of what it holds ("Mensajes del chat").
+template <typename Control> Control *spoken(Control *control, const QString &text)
+{
+    control->setAccessibleName(text);
+    return control;
+}
+
+/// Names a label that shows a picture, which has no text to read: `shows` says what it shows.
+inline QLabel *namedPicture(QLabel *picture, const QString &name, const QString &shows)
 {
     picture->setObjectName(name);
-    picture->setAccessibleName(name);
+    picture->setAccessibleName(shows);
     return picture;
 }
 
@@ -46,11 +48,11 @@ inline QString captionText(const QLabel &caption)
     return text.trimmed();
 }
 
-/// Makes `caption`, the label a person sees beside `control`, its buddy and its accessible
-/// description.
+/// Makes `caption`, the label a person sees beside `control`, its buddy and the name a screen
+/// reader says for it. A caption that changes is given again.
 template <typename Control> Control *captioned(Control *control, QLabel *caption)
 {
     caption->setBuddy(control);
-    control->setAccessibleDescription(captionText(*caption));
+    control->setAccessibleName(captionText(*caption));
     return control;
 }

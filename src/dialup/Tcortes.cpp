@@ -40,8 +40,8 @@ Tcortes::Tcortes(const DropHistory &history, QWidget *owner)
                             QStringLiteral("Duración"), QStringLiteral("Perfil"),
                             QStringLiteral("Motivo")});
     captioned(lista, resumen);
-    exportar = named(new QPushButton(QStringLiteral("Exportar CSV"), this),
-                     QStringLiteral("exportar"), false);
+    exportar =
+        named(new QPushButton(QStringLiteral("Exportar CSV"), this), QStringLiteral("exportar"));
     exportar->setGeometry(8, 286, std::max(120, exportar->sizeHint().width()), 26);
     connect(exportar, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { exportarClick(); }));

@@ -56,8 +56,7 @@ Tonlined::Tonlined(ToolHost &, QWidget *owner, const QDBusConnection &bus)
 
 void Tonlined::buildControls()
 {
-    activado =
-        named(new QCheckBox(QStringLiteral("ACTIVADO"), this), QStringLiteral("activado"), false);
+    activado = named(new QCheckBox(QStringLiteral("ACTIVADO"), this), QStringLiteral("activado"));
     activado->setGeometry(8, 8, 170, 20);
     activado->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(37, 53, 94);"));
     activado->setToolTip(
@@ -65,19 +64,19 @@ void Tonlined::buildControls()
                        "te desconectas de internet para reconectar automáticamente."));
 
     RadioButton1 = named(new QRadioButton(QStringLiteral("Marcado Asincrónico"), this),
-                         QStringLiteral("RadioButton1"), false);
+                         QStringLiteral("RadioButton1"));
     RadioButton1->setGeometry(8, 34, 170, 20);
     RadioButton1->setChecked(true);
     RadioButton1->setToolTip(DialHint);
     RadioButton2 = named(new QRadioButton(QStringLiteral("Marcado Sincronizado"), this),
-                         QStringLiteral("RadioButton2"), false);
+                         QStringLiteral("RadioButton2"));
     RadioButton2->setGeometry(8, 54, 170, 20);
     RadioButton2->setToolTip(DialHint);
 
     Label1 = named(new QLabel(QStringLiteral("(Deja marcado el \nmarcado asíncrónico \nsino sabes "
                                              "para que es)."),
                               this),
-                   QStringLiteral("Label1"), false);
+                   QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: silver;"));
     // As wide as its text: the hint belongs to the radio buttons above it, not to the list.
     Label1->ensurePolished();
@@ -87,11 +86,11 @@ void Tonlined::buildControls()
     ListBox1->setGeometry(186, 8, 189, 112);
 
     b1 = named(new QPushButton(QStringLiteral("Marcar la conexión seleccionada"), this),
-               QStringLiteral("b1"), false);
+               QStringLiteral("b1"));
     b1->setFlat(true);
     b1->setGeometry(8, 124, 182, 22);
     FlatButton1 = named(new QPushButton(QStringLiteral("Cortar conexión a internet"), this),
-                        QStringLiteral("FlatButton1"), false);
+                        QStringLiteral("FlatButton1"));
     FlatButton1->setFlat(true);
     FlatButton1->setGeometry(194, 124, 181, 22);
     for (QPushButton *button : {b1, FlatButton1})

@@ -1,6 +1,7 @@
 #include "icons/IconExport.h"
 
 #include "common/AtomicFile.h"
+#include "common/FileErrors.h"
 #include "icons/IconImage.h"
 #include "icons/IconSource.h"
 #include "icons/IconTexts.h"
@@ -15,7 +16,7 @@
 namespace IconExport {
 
 SaveError::SaveError(const QString &path, int code)
-    : KorError(QStringLiteral("InOutError"), IconTexts::saveFailed(path, code))
+    : KorError(QStringLiteral("InOutError"), FileErrors::saveFailed(path, code))
 {}
 
 QByteArray encode(const IconImage &icon, Format format)

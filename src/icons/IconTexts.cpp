@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include <cerrno>
-
 namespace IconTexts {
 
 QString found(int count)
@@ -62,37 +60,6 @@ QString limited()
 {
     return QStringLiteral("El archivo pide más trabajo del que se admite para uno solo: no se "
                           "han leído o guardado todos sus iconos.");
-}
-
-QString saveFailed(const QString &path, int code)
-{
-    QString cause;
-    switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-        cause = QStringLiteral("la carpeta no existe");
-        break;
-    case EACCES:
-    case EPERM:
-        cause = QStringLiteral("no hay permiso para escribir en esa carpeta");
-        break;
-    case EROFS:
-        cause = QStringLiteral("la carpeta está en un disco de solo lectura");
-        break;
-    case ENOSPC:
-    case EDQUOT:
-        cause = QStringLiteral("no queda espacio en el disco");
-        break;
-    case ENAMETOOLONG:
-        cause = QStringLiteral("el nombre es demasiado largo");
-        break;
-    case EISDIR:
-        cause = QStringLiteral("ya hay una carpeta con ese nombre");
-        break;
-    default:
-        cause = QStringLiteral("error de E/S %1").arg(code);
-    }
-    return QStringLiteral("No se ha podido guardar %1: %2").arg(path, cause);
 }
 
 } // namespace IconTexts

@@ -23,7 +23,5 @@ QString partlySaved(int saved, const QList<int> &unreadable, const QString &pref
                     const QString &extension);
 /// Reading or saving stopped at what one file may cost.
 QString limited();
-/// `path` could not be written, for the reason the system error `code` gives.
-QString saveFailed(const QString &path, int code);
 
 } // namespace IconTexts

@@ -27,7 +27,7 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
     setStyleSheet(QStringLiteral("Tkoricons { background: white; }"));
 
     SpeedButton1 = named(new QPushButton(QStringLiteral("ABRIR Archivo"), this),
-                         QStringLiteral("SpeedButton1"), false);
+                         QStringLiteral("SpeedButton1"));
     lleva = named(new QProgressBar(this), QStringLiteral("lleva"));
     lleva->setRange(0, 100);
     lleva->setValue(0);
@@ -66,9 +66,9 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
               QStringLiteral("GuardarTODOSlosiconosenunacarpeta1"));
 
     Panel1 = named(new QWidget(this), QStringLiteral("Panel1"));
-    imIcon = namedPicture(new QLabel(Panel1), QStringLiteral("imIcon"));
-    guarda =
-        named(new QPushButton(QStringLiteral("guarda"), Panel1), QStringLiteral("guarda"), false);
+    imIcon = namedPicture(new QLabel(Panel1), QStringLiteral("imIcon"),
+                          QStringLiteral("Icono seleccionado"));
+    guarda = named(new QPushButton(QStringLiteral("guarda"), Panel1), QStringLiteral("guarda"));
     auto *panelLayout = new QHBoxLayout(Panel1);
     panelLayout->addWidget(imIcon);
     panelLayout->addWidget(guarda);

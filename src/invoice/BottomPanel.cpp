@@ -15,7 +15,7 @@ BottomPanel BottomPanel::build(QWidget *window)
     QFrame *frame = panel(window, QStringLiteral("Panel4"), QRect(8, 576, 764, 48));
     built.frame = frame;
     built.remember = named(new QCheckBox(QStringLiteral("Recordar datos al salir"), frame),
-                           QStringLiteral("recuerdaono"), false);
+                           QStringLiteral("recuerdaono"));
     built.remember->setGeometry(10, 12, 190, 24);
     built.newInvoice = button(frame, QStringLiteral("SpeedButton3"),
                               QStringLiteral("Nueva Factura"), QRect(210, 8, 130, 32));

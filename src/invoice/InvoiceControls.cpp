@@ -61,7 +61,7 @@ QLabel *heading(QWidget *parent, const QString &text, const QRect &geometry)
 
 QFrame *panel(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *frame = named(new QFrame(parent), name, false);
+    auto *frame = named(new QFrame(parent), name);
     frame->setGeometry(geometry);
     frame->setStyleSheet(
         QStringLiteral("QFrame#%1 { border: 1px solid rgb(37, 53, 94); }").arg(name));
@@ -71,7 +71,7 @@ QFrame *panel(QWidget *parent, const QString &name, const QRect &geometry)
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption,
                     const QRect &geometry)
 {
-    auto *speedButton = named(new QPushButton(caption, parent), name, false);
+    auto *speedButton = named(new QPushButton(caption, parent), name);
     speedButton->setGeometry(geometry);
     return speedButton;
 }

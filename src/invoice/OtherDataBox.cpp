@@ -14,8 +14,8 @@ using namespace InvoiceControls;
 OtherDataBox OtherDataBox::build(QWidget *window)
 {
     OtherDataBox built;
-    auto *box = named(new QGroupBox(QStringLiteral(" Otros datos "), window),
-                      QStringLiteral("GroupBox1"), false);
+    auto *box =
+        named(new QGroupBox(QStringLiteral(" Otros datos "), window), QStringLiteral("GroupBox1"));
     built.box = box;
     box->setGeometry(616, 192, 156, 220);
     built.date = edit(box, QStringLiteral("fecha"), QString(), QRect(10, 48, 136, 26));

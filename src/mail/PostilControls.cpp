@@ -27,7 +27,7 @@ QLineEdit *labeledEdit(QWidget *parent, const QString &name, const QString &capt
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption,
                     const QRect &geometry, const QString &hint)
 {
-    auto *speedButton = named(new QPushButton(caption, parent), name, false);
+    auto *speedButton = named(new QPushButton(caption, parent), name);
     speedButton->setGeometry(geometry);
     speedButton->setFlat(true);
     speedButton->setToolTip(hint);

@@ -60,7 +60,7 @@ Tleemsg::Tleemsg(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Dialog)
 void Tleemsg::buildHeaderPanel()
 {
     auto *frame = new QFrame(this);
-    Panel1 = named(frame, QStringLiteral("Panel1"), false);
+    Panel1 = named(frame, QStringLiteral("Panel1"));
     frame->setFrameShape(QFrame::Panel);
     frame->setFrameShadow(QFrame::Sunken);
     frame->setGeometry(0, 0, 584, 132);

@@ -67,8 +67,8 @@ Tpostil::Tpostil(ToolHost &host, Tleemsg &viewer, QWidget *owner,
     buildTopBar();
     PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 32, 630, 471);
-    TabSheet1 = named(new QWidget(PageControl1), QStringLiteral("TabSheet1"), false);
-    TabSheet2 = named(new QWidget(PageControl1), QStringLiteral("TabSheet2"), false);
+    TabSheet1 = named(new QWidget(PageControl1), QStringLiteral("TabSheet1"));
+    TabSheet2 = named(new QWidget(PageControl1), QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet1, QStringLiteral("Envio de e-mails SMTP"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Conexión POP3"));
     buildSendPage(TabSheet1);
@@ -89,14 +89,14 @@ Tpostil::~Tpostil()
 
 void Tpostil::buildTopBar()
 {
-    Panel1 = named(new QFrame(this), QStringLiteral("Panel1"), false);
+    Panel1 = named(new QFrame(this), QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 630, 32);
     Panel1->setStyleSheet(QStringLiteral("QFrame#Panel1 { background: rgb(37, 53, 94); } "
                                          "QFrame#Panel1 QCheckBox { color: white; } "
                                          "QFrame#Panel1 QPushButton { color: white; }"));
     recuerdaono =
         named(new QCheckBox(QStringLiteral("Recordar los datos principales al salir"), Panel1),
-              QStringLiteral("recuerdaono"), false);
+              QStringLiteral("recuerdaono"));
     recuerdaono->setGeometry(8, 6, 320, 20);
     SpeedButton6 = PostilControls::button(Panel1, QStringLiteral("SpeedButton6"),
                                           QStringLiteral("Minimizar"), QRect(440, 4, 90, 24));

@@ -77,11 +77,11 @@ void Tpostil::buildMailboxPage(QWidget *page)
         new QLabel(QStringLiteral(
                        "Clic con el SEGUNDO botón en el recuadro de mensajes para mas opciones."),
                    page),
-        QStringLiteral("Label15"), false);
+        QStringLiteral("Label15"));
     Label15->setGeometry(220, 88, 400, 16);
     Label13 =
         named(new QLabel(QStringLiteral("Haz doble click en el mensaje que quieras leer."), page),
-              QStringLiteral("Label13"), false);
+              QStringLiteral("Label13"));
     Label13->setGeometry(220, 106, 400, 16);
 
     cabeceras = named(new QTreeWidget(page), QStringLiteral("cabeceras"));

@@ -25,13 +25,13 @@ using PostilControls::SimpleLogin;
 void Tpostil::buildServerGroup(QWidget *page)
 {
     GroupBox9 = named(new QGroupBox(QStringLiteral(" Configuración del servidor "), page),
-                      QStringLiteral("GroupBox9"), false);
+                      QStringLiteral("GroupBox9"));
     GroupBox9->setGeometry(4, 4, 300, 176);
     RadioButton1 = named(new QRadioButton(QStringLiteral("Korvanix"), GroupBox9),
-                         QStringLiteral("RadioButton1"), false);
+                         QStringLiteral("RadioButton1"));
     RadioButton1->setGeometry(12, 20, 100, 20);
     RadioButton2 = named(new QRadioButton(QStringLiteral("Personalizada"), GroupBox9),
-                         QStringLiteral("RadioButton2"), false);
+                         QStringLiteral("RadioButton2"));
     RadioButton2->setGeometry(120, 20, 120, 20);
     RadioButton2->setChecked(true);
     if (!m_account) {
@@ -41,7 +41,7 @@ void Tpostil::buildServerGroup(QWidget *page)
                 .arg(QString::fromLatin1(PredefinedAccount::FileName)));
     }
 
-    GroupBox5 = named(new QGroupBox(GroupBox9), QStringLiteral("GroupBox5"), false);
+    GroupBox5 = named(new QGroupBox(GroupBox9), QStringLiteral("GroupBox5"));
     GroupBox5->setGeometry(6, 42, 288, 128);
     const QString hostHint = QStringLiteral("Host SMTP al que conectarse para enviar los e-mails");
     LabeledEdit2 = labeledEdit(GroupBox5, QStringLiteral("LabeledEdit2"), QStringLiteral("Host "),
@@ -84,7 +84,7 @@ void Tpostil::buildSendPage(QWidget *page)
 {
     buildServerGroup(page);
 
-    GroupBox4 = named(new QGroupBox(page), QStringLiteral("GroupBox4"), false);
+    GroupBox4 = named(new QGroupBox(page), QStringLiteral("GroupBox4"));
     GroupBox4->setGeometry(308, 4, 314, 176);
     const struct
     {
@@ -108,7 +108,7 @@ void Tpostil::buildSendPage(QWidget *page)
         y += 26;
     }
 
-    GroupBox3 = named(new QGroupBox(page), QStringLiteral("GroupBox3"), false);
+    GroupBox3 = named(new QGroupBox(page), QStringLiteral("GroupBox3"));
     GroupBox3->setGeometry(4, 182, 400, 180);
     auto *memoLabel = new QLabel(QStringLiteral("Mensaje:"), GroupBox3);
     memoLabel->setGeometry(8, 10, 200, 16);
@@ -120,7 +120,7 @@ void Tpostil::buildSendPage(QWidget *page)
     Memo1->setToolTip(QStringLiteral("Escribe aquí el texto que quieres enviar"));
 
     GroupBox2 = named(new QGroupBox(QStringLiteral(" Ficheros adjuntos "), page),
-                      QStringLiteral("GroupBox2"), false);
+                      QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(408, 182, 214, 180);
     lvFiles = named(new QTreeWidget(GroupBox2), QStringLiteral("lvFiles"));
     lvFiles->setGeometry(8, 20, 198, 122);

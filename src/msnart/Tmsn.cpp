@@ -64,7 +64,7 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
     tipo2 = entrySelector(this, QStringLiteral("tipo2"), catalogue.names(ArtKind::Banner), 140);
     captioned(tipo2, Label7);
     FlatButton2 =
-        named(new QPushButton(QStringLiteral("???"), this), QStringLiteral("FlatButton2"), false);
+        named(new QPushButton(QStringLiteral("???"), this), QStringLiteral("FlatButton2"));
     FlatButton2->setGeometry(268, 22, 100, tipo->height());
 
     const QStringList captions = {QStringLiteral("Fondo"), QStringLiteral("Letras"),
@@ -95,7 +95,8 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(2);
     Panel1->setGeometry(11, 112, ArtComposer::previewWidth + 4, ArtComposer::previewHeight + 4);
-    Image1 = namedPicture(new QLabel(Panel1), QStringLiteral("Image1"));
+    Image1 = namedPicture(new QLabel(Panel1), QStringLiteral("Image1"),
+                          QStringLiteral("Vista previa del dibujo"));
     Image1->setGeometry(2, 2, ArtComposer::previewWidth, ArtComposer::previewHeight);
 
     connect(tipo, &QComboBox::activated, this,

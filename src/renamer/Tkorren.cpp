@@ -147,7 +147,7 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
 QPushButton *Tkorren::addButton(const QString &name, const QString &caption,
                                 void (Tkorren::*handler)())
 {
-    auto *button = named(new QPushButton(caption, this), name, false);
+    auto *button = named(new QPushButton(caption, this), name);
     connect(button, &QPushButton::clicked, this,
             ErrorGuard::guarded([this, handler] { (this->*handler)(); }));
     return button;

@@ -109,8 +109,8 @@ void Talarma1::buildControls()
     MaskEdit1->setGeometry(128 + shift, 60, 64, 24);
     captioned(MaskEdit1, prompt);
 
-    activador = named(new QCheckBox(QStringLiteral("Vigilia activado"), this),
-                      QStringLiteral("activador"), false);
+    activador =
+        named(new QCheckBox(QStringLiteral("Vigilia activado"), this), QStringLiteral("activador"));
     activador->setFont(bold);
     activador->setGeometry(220 + shift, 60, 190 - shift, 24);
     connect(activador, &QCheckBox::toggled, this,
@@ -135,7 +135,7 @@ void Talarma1::buildControls()
     for (int i = 0; i < 9; ++i) {
         const int number = i + 1;
         QRadioButton *button = named(new QRadioButton(ActionCaptions[i], this),
-                                     QStringLiteral("RadioButton%1").arg(number), false);
+                                     QStringLiteral("RadioButton%1").arg(number));
         if (i == 0)
             row = std::max(row, button->sizeHint().height());
         addLabel(QString(), QStringLiteral("%1 - ").arg(number), {16, top, 24, row});
@@ -148,7 +148,7 @@ void Talarma1::buildControls()
             // Its caption is the radio button above it.
             Edit1->setAccessibleDescription(ActionCaptions[i].trimmed().chopped(1));
             SpeedButton2 = named(new QPushButton(QStringLiteral("Seleccionar"), this),
-                                 QStringLiteral("SpeedButton2"), false);
+                                 QStringLiteral("SpeedButton2"));
             SpeedButton2->setGeometry(316, top, 96, editRow);
             connect(SpeedButton2, &QPushButton::clicked, this,
                     ErrorGuard::guarded([this] { SpeedButton2Click(); }));

@@ -37,11 +37,11 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, BootClock bootTime, Q
     WhiteBackground::paint(*this);
 
     addLabel(QStringLiteral("Label4"), QStringLiteral("Hora actual: "), {8, 8, 90, 16});
-    Label1 = addLabel(QStringLiteral("Label1"), QString(), {100, 8, 260, 16}, true);
+    Label1 = addLabel(QStringLiteral("Label1"), QString(), {100, 8, 260, 16});
     addLabel(QStringLiteral("Label2"), QStringLiteral("Fecha: "), {8, 26, 90, 16});
-    Label3 = addLabel(QStringLiteral("Label3"), QString(), {100, 26, 260, 16}, true);
+    Label3 = addLabel(QStringLiteral("Label3"), QString(), {100, 26, 260, 16});
     addLabel(QStringLiteral("Label5"), QStringLiteral("Último corte: "), {8, 44, 90, 16});
-    Label6 = addLabel(QStringLiteral("Label6"), QString(), {100, 44, 260, 16}, true);
+    Label6 = addLabel(QStringLiteral("Label6"), QString(), {100, 44, 260, 16});
 
     b1 = addButton(QStringLiteral("b1"), QStringLiteral("Activar"), {8, 66, 84, 24},
                    &Thoralog::b1Click);
@@ -108,10 +108,9 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, BootClock bootTime, Q
     ScreenCentre::place(*this);
 }
 
-QLabel *Thoralog::addLabel(const QString &name, const QString &text, const QRect &geometry,
-                           bool changing)
+QLabel *Thoralog::addLabel(const QString &name, const QString &text, const QRect &geometry)
 {
-    auto *label = named(new QLabel(text, this), name, changing);
+    auto *label = named(new QLabel(text, this), name);
     label->setGeometry(geometry);
     return label;
 }
@@ -119,7 +118,7 @@ QLabel *Thoralog::addLabel(const QString &name, const QString &text, const QRect
 QPushButton *Thoralog::addButton(const QString &name, const QString &caption, const QRect &geometry,
                                  void (Thoralog::*handler)())
 {
-    auto *button = named(new QPushButton(caption, this), name, false);
+    auto *button = named(new QPushButton(caption, this), name);
     button->setGeometry(geometry);
     connect(button, &QPushButton::clicked, this,
             ErrorGuard::guarded([this, handler] { (this->*handler)(); }));

@@ -36,8 +36,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QLabel *addLabel(const QString &name, const QString &text, const QRect &geometry,
-                     bool changing = false);
+    QLabel *addLabel(const QString &name, const QString &text, const QRect &geometry);
     QPushButton *addButton(const QString &name, const QString &caption, const QRect &geometry,
                            void (Thoralog::*handler)());
 

@@ -14,17 +14,17 @@ JoinTab JoinTab::build(QWidget *page)
 {
     JoinTab tab{};
     tab.selecionabuton = named(new QPushButton(QStringLiteral("Seleccionar archivo .kvt"), page),
-                               QStringLiteral("selecionabuton"), false);
-    tab.pegalo = named(new QPushButton(QStringLiteral("Pegar trozos"), page),
-                       QStringLiteral("pegalo"), false);
+                               QStringLiteral("selecionabuton"));
+    tab.pegalo =
+        named(new QPushButton(QStringLiteral("Pegar trozos"), page), QStringLiteral("pegalo"));
     tab.pegalo->setEnabled(false);
-    auto *left = named(new QLabel(QStringLiteral("Restantes por pegar: "), page),
-                       QStringLiteral("Label3"), false);
+    auto *left =
+        named(new QLabel(QStringLiteral("Restantes por pegar: "), page), QStringLiteral("Label3"));
     tab.Label1 = SplitterLabels::value(QStringLiteral("Label1"), page);
     tab.Label1->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
-    tab.apegarlist = named(new QListWidget(page), QStringLiteral("apegarlist"), true);
-    tab.pb1 = named(new QProgressBar(page), QStringLiteral("pb1"), true);
-    tab.pb2 = named(new QProgressBar(page), QStringLiteral("pb2"), true);
+    tab.apegarlist = named(new QListWidget(page), QStringLiteral("apegarlist"));
+    tab.pb1 = named(new QProgressBar(page), QStringLiteral("pb1"));
+    tab.pb2 = named(new QProgressBar(page), QStringLiteral("pb2"));
     for (QProgressBar *bar : {tab.pb1, tab.pb2}) {
         bar->setOrientation(Qt::Vertical);
         bar->setRange(0, 100);

@@ -21,22 +21,22 @@ SplitTab SplitTab::build(QWidget *page)
 {
     SplitTab tab{};
     tab.GroupBox2 = named(new QGroupBox(QStringLiteral(" Archivo a partir: "), page),
-                          QStringLiteral("GroupBox2"), false);
-    auto *pathLabel = named(new QLabel(QStringLiteral("Ruta archivo:"), tab.GroupBox2),
-                            QStringLiteral("text"), false);
+                          QStringLiteral("GroupBox2"));
+    auto *pathLabel =
+        named(new QLabel(QStringLiteral("Ruta archivo:"), tab.GroupBox2), QStringLiteral("text"));
     tab.rutapartible =
         captioned(named(new QLineEdit(tab.GroupBox2), QStringLiteral("rutapartible")), pathLabel);
     tab.rutapartible->setToolTip(QStringLiteral("Enter Path And FileName"));
     tab.rutapartible->setFocusPolicy(Qt::ClickFocus);
     tab.rutapartible->setMinimumWidth(340); // room for a whole path
     tab.buscapartible = named(new QPushButton(QStringLiteral("Buscar"), tab.GroupBox2),
-                              QStringLiteral("buscapartible"), false);
+                              QStringLiteral("buscapartible"));
     auto *fileRow = new QHBoxLayout(tab.GroupBox2);
     fileRow->addWidget(pathLabel);
     fileRow->addWidget(tab.rutapartible, 1);
     fileRow->addWidget(tab.buscapartible);
 
-    auto *panel2 = named(new QWidget(page), QStringLiteral("Panel2"), false);
+    auto *panel2 = named(new QWidget(page), QStringLiteral("Panel2"));
     panel2->setStyleSheet(QStringLiteral("#Panel2 { background: white; }"));
     panel2->setAttribute(Qt::WA_StyledBackground);
     tab.tamanofile = SplitterLabels::value(QStringLiteral("tamanofile"), panel2);
@@ -52,19 +52,19 @@ SplitTab SplitTab::build(QWidget *page)
 
     tab.GroupBox1 =
         named(new QGroupBox(QStringLiteral("Tamaño máximo de los trozos creados "), page),
-              QStringLiteral("GroupBox1"), false);
-    tab.SpinEdit1 = named(new SpinEdit(tab.GroupBox1), QStringLiteral("SpinEdit1"), true);
+              QStringLiteral("GroupBox1"));
+    tab.SpinEdit1 = named(new SpinEdit(tab.GroupBox1), QStringLiteral("SpinEdit1"));
     tab.SpinEdit1->setRange(1, 2147483647);
     tab.SpinEdit1->setValue(1400);
     // The group's title is the spin edit's caption.
     tab.SpinEdit1->setAccessibleDescription(tab.GroupBox1->title().trimmed());
     tab.RadioButton1 = named(new QRadioButton(QStringLiteral("MB"), tab.GroupBox1),
-                             QStringLiteral("RadioButton1"), false);
+                             QStringLiteral("RadioButton1"));
     tab.RadioButton2 = named(new QRadioButton(QStringLiteral("KB"), tab.GroupBox1),
-                             QStringLiteral("RadioButton2"), false);
+                             QStringLiteral("RadioButton2"));
     tab.RadioButton2->setChecked(true);
-    auto *count = named(new QLabel(QStringLiteral("Trozos: "), tab.GroupBox1),
-                        QStringLiteral("Label2"), false);
+    auto *count =
+        named(new QLabel(QStringLiteral("Trozos: "), tab.GroupBox1), QStringLiteral("Label2"));
     count->setStyleSheet(QStringLiteral("font-weight: bold;"));
     tab.Label10 = SplitterLabels::value(QStringLiteral("Label10"), tab.GroupBox1);
     auto *sizeRow = new QHBoxLayout(tab.GroupBox1);
@@ -75,13 +75,13 @@ SplitTab SplitTab::build(QWidget *page)
     sizeRow->addWidget(count);
     sizeRow->addWidget(tab.Label10);
 
-    tab.separapartible = named(new QPushButton(QStringLiteral("Partir"), page),
-                               QStringLiteral("separapartible"), false);
+    tab.separapartible =
+        named(new QPushButton(QStringLiteral("Partir"), page), QStringLiteral("separapartible"));
     tab.separapartible->setEnabled(false);
 
-    auto *panel1 = named(new QWidget(page), QStringLiteral("Panel1"), false);
-    auto *created = named(new QLabel(QStringLiteral("Trozos creados:"), panel1),
-                          QStringLiteral("Label7"), false);
+    auto *panel1 = named(new QWidget(page), QStringLiteral("Panel1"));
+    auto *created =
+        named(new QLabel(QStringLiteral("Trozos creados:"), panel1), QStringLiteral("Label7"));
     tab.Label4 = SplitterLabels::value(QStringLiteral("Label4"), panel1);
     tab.Label4->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
     tab.seveparte = heading(QStringLiteral("Partiendo ..."), QStringLiteral("seveparte"), panel1);
@@ -92,13 +92,13 @@ SplitTab SplitTab::build(QWidget *page)
     createdRow->addStretch();
     createdRow->addWidget(tab.seveparte);
 
-    tab.memovis = named(new QPlainTextEdit(page), QStringLiteral("memovis"), true);
+    tab.memovis = named(new QPlainTextEdit(page), QStringLiteral("memovis"));
     tab.memovis->setReadOnly(true);
     tab.memovis->setLineWrapMode(QPlainTextEdit::NoWrap);
     tab.memovis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tab.memovis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    tab.ProgressBar1 = named(new QProgressBar(page), QStringLiteral("ProgressBar1"), true);
+    tab.ProgressBar1 = named(new QProgressBar(page), QStringLiteral("ProgressBar1"));
     tab.ProgressBar1->setRange(0, 100);
     tab.ProgressBar1->setValue(0);
     tab.ProgressBar1->setTextVisible(false);

@@ -62,9 +62,9 @@ Tkorplitter::Tkorplitter(ToolHost &, QWidget *owner)
     setWindowTitle(QStringLiteral("Korvanix - Korplit 1.5"));
     setStyleSheet(QStringLiteral("Tkorplitter { background: white; }"));
 
-    PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"), true);
-    TabSheet1 = named(new QWidget(PageControl1), QStringLiteral("TabSheet1"), false);
-    TabSheet2 = named(new QWidget(PageControl1), QStringLiteral("TabSheet2"), false);
+    PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
+    TabSheet1 = named(new QWidget(PageControl1), QStringLiteral("TabSheet1"));
+    TabSheet2 = named(new QWidget(PageControl1), QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet1, QStringLiteral("PARTIR"));
     PageControl1->addTab(TabSheet2, QStringLiteral("PEGAR"));
     static_cast<SplitTab &>(*this) = SplitTab::build(TabSheet1);
@@ -72,7 +72,7 @@ Tkorplitter::Tkorplitter(ToolHost &, QWidget *owner)
 
     SpeedButton1 = named(
         new QPushButton(QStringLiteral("Más utilidades gratuitas en nuestra página web"), this),
-        QStringLiteral("SpeedButton1"), false);
+        QStringLiteral("SpeedButton1"));
     SpeedButton1->setFlat(true);
     SpeedButton1->setStyleSheet(QStringLiteral("color: rgb(37, 53, 94); font-weight: bold;"));
 
@@ -80,11 +80,11 @@ Tkorplitter::Tkorplitter(ToolHost &, QWidget *owner)
     layout->addWidget(PageControl1);
     layout->addWidget(SpeedButton1);
 
-    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"), false);
+    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(500);
-    Timer2 = named(new QTimer(this), QStringLiteral("Timer2"), false);
+    Timer2 = named(new QTimer(this), QStringLiteral("Timer2"));
     Timer2->setInterval(1000);
-    Timer3 = named(new QTimer(this), QStringLiteral("Timer3"), false);
+    Timer3 = named(new QTimer(this), QStringLiteral("Timer3"));
     Timer3->setInterval(600);
 
     connect(buscapartible, &QPushButton::clicked, this,

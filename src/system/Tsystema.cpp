@@ -92,7 +92,7 @@ QGroupBox *Tsystema::addGroup(const QString &caption, const QRect &geometry)
 QRadioButton *Tsystema::addRadio(QGroupBox *group, const QString &name, const QString &caption,
                                  const QRect &geometry, void (Tsystema::*handler)())
 {
-    QRadioButton *button = named(new QRadioButton(caption, group), name, false);
+    QRadioButton *button = named(new QRadioButton(caption, group), name);
     button->setGeometry(geometry);
     // On toggled, not clicked: moving the selection with the arrow keys switches too.
     if (handler) {
@@ -141,7 +141,7 @@ void Tsystema::buildControls()
     miip->setCursor(Qt::PointingHandCursor);
     miip->installEventFilter(this);
     copiainforme = named(new QPushButton(QStringLiteral("Copiar informe"), address),
-                         QStringLiteral("copiainforme"), false);
+                         QStringLiteral("copiainforme"));
     copiainforme->setGeometry(146, 17, 98, 26);
     copiainforme->setToolTip(QStringLiteral("Copia al portapapeles los datos de este ordenador "
                                             "que pide quien te ayuda con él"));
@@ -166,18 +166,19 @@ void Tsystema::buildControls()
                                                  "de \"Internet Explorer\" "),
                                   {8, 168, 503, 94});
     SpeedButton1 = named(new QPushButton(QStringLiteral("Cargar imagen"), picture),
-                         QStringLiteral("SpeedButton1"), false);
+                         QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(8, 24, 100, 26);
-    setimageya = named(new QPushButton(QStringLiteral("Fijar"), picture),
-                       QStringLiteral("setimageya"), false);
+    setimageya =
+        named(new QPushButton(QStringLiteral("Fijar"), picture), QStringLiteral("setimageya"));
     setimageya->setGeometry(112, 24, 64, 26);
     removeimageya = named(new QPushButton(QStringLiteral("Eliminar"), picture),
-                          QStringLiteral("removeimageya"), false);
+                          QStringLiteral("removeimageya"));
     removeimageya->setGeometry(180, 24, 72, 26);
     auto *pnaelimagen = named(new QFrame(picture), QStringLiteral("pnaelimagen"));
     pnaelimagen->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnaelimagen->setGeometry(260, 18, 235, 70);
-    Image1 = namedPicture(new QLabel(pnaelimagen), QStringLiteral("Image1"));
+    Image1 = namedPicture(new QLabel(pnaelimagen), QStringLiteral("Image1"),
+                          QStringLiteral("Imagen de muestra de la barra de herramientas"));
     Image1->setGeometry(2, 2, 231, 66);
     Image1->setScaledContents(true);
     Image1->setAlignment(Qt::AlignCenter);

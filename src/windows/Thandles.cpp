@@ -125,7 +125,7 @@ void Thandles::buildControls()
     grid->addWidget(heightCaption, 7, 3);
     captioned(Edit10, heightCaption);
     Copiarinforme1 = named(new QPushButton(QStringLiteral("Copiar informe"), inspector),
-                           QStringLiteral("Copiarinforme1"), false);
+                           QStringLiteral("Copiarinforme1"));
     // Pointing at the button would describe the button: the key copies with the cursor
     // still over the window looked at.
     Copiarinforme1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
@@ -133,7 +133,7 @@ void Thandles::buildControls()
                                               "copia sin apartar el ratón de la ventana."));
     grid->addWidget(Copiarinforme1, 0, 2, 1, 2);
     CheckBox1 = named(new QCheckBox(QStringLiteral("Mostrar manipulador de ventanas"), inspector),
-                      QStringLiteral("CheckBox1"), false);
+                      QStringLiteral("CheckBox1"));
     CheckBox1->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
     grid->addWidget(CheckBox1, 8, 0, 1, 4);
 
@@ -146,12 +146,12 @@ void Thandles::buildControls()
     intru = named(new QLabel(QStringLiteral("Hacer clic con el botón secundario del ratón en el "
                                             "cuadro negro para más opciones."),
                              m_section),
-                  QStringLiteral("intru"), false);
+                  QStringLiteral("intru"));
     intru->setWordWrap(true);
     lower->addWidget(ListBox1, 1);
     lower->addWidget(intru);
 
-    PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"), false);
+    PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"));
     const auto item = [this](const QString &text, const QString &name) {
         return named(PopupMenu1->addAction(text), name);
     };
