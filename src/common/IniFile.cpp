@@ -169,7 +169,13 @@ bool IniFile::exists() const
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
-    const IniText ini(readAll(m_path));
+    return valueIn(readAll(m_path), section, key, defaultValue);
+}
+
+QString IniFile::valueIn(const QByteArray &bytes, const QString &section, const QString &key,
+                         const QString &defaultValue)
+{
+    const IniText ini(bytes);
     const auto header = ini.findSection(section);
     if (!header)
         return defaultValue;
@@ -186,6 +192,16 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    for (const QString *text : {&section, &key, &value}) {
+        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n')))
+            throw KorError(QStringLiteral("IniError"),
+                           QStringLiteral("No se ha podido guardar en %1 la clave %2: ni la "
+                                          "sección, ni la clave ni el valor pueden tener saltos "
+                                          "de línea")
+                               .arg(m_path, QString(key.left(64))
+                                                .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                                .replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    }
     const WriterLock lock(m_path);
     IniText ini(readAll(m_path));
     const QByteArray lineBreak = ini.lineBreak();

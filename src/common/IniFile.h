@@ -19,7 +19,12 @@ public:
     /// True for a non-zero integer, false for 0, `defaultValue` when missing or not an integer.
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
 
-    /// Throws IniError when the file cannot be written.
+    /// The value of `key` in `section` of INI text `bytes`, as readString() reads a file.
+    static QString valueIn(const QByteArray &bytes, const QString &section, const QString &key,
+                           const QString &defaultValue = QString());
+
+    /// Throws IniError when the file cannot be written, or when the section, the key or the
+    /// value holds a line break (it would start a line of its own): then nothing is written.
     void writeString(const QString &section, const QString &key, const QString &value);
     /// Writes "1" or "0".
     void writeBool(const QString &section, const QString &key, bool value);

@@ -59,7 +59,7 @@ std::optional<Contents> read(const QString &path, qint64 limit, Part part)
     const int fd =
         ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
         if (errno == ELOOP)
             refuse(path, kindName(S_IFLNK));

@@ -1,11 +1,14 @@
 #include "renamer/BatchRenamer.h"
 
+#include "common/FileErrors.h"
 #include "common/KorError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -25,6 +28,44 @@ QString shown(const QString &name, const QString &old)
 {
     return QStringLiteral("%1 (antes %2)").arg(name, old);
 }
+
+QString shown(const QString &name, const QString &old, const QString &why)
+{
+    return shown(name, old) + QStringLiteral(": ") + why;
+}
+
+// Where the files of a folder are now, by what they are: asked only when one has gone missing.
+class FolderIndex
+{
+public:
+    explicit FolderIndex(const QString &folder) : m_folder(folder) {}
+
+    QString nameOf(const FolderRenamer &renamer, const FileIdentity &file)
+    {
+        if (!m_read) {
+            m_read = true;
+            const QStringList names = QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                               QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &name : names) {
+                if (const std::optional<FileIdentity> found = renamer.identity(name))
+                    m_names.insert(found->inode, {*found, name});
+            }
+        }
+        for (auto it = m_names.constFind(file.inode);
+             it != m_names.cend() && it.key() == file.inode; ++it) {
+            if (it->first == file)
+                return it->second;
+        }
+        return QString();
+    }
+
+private:
+    QString m_folder;
+    bool m_read = false;
+    QMultiHash<quint64, std::pair<FileIdentity, QString>> m_names;
+};
+
+const QString nameTaken = QStringLiteral("su nombre anterior lo tiene otro archivo");
 
 } // namespace
 
@@ -70,6 +111,11 @@ QList<bool> BatchRenamer::movable(const FolderRenamer &folder, const QList<Renam
     return moves;
 }
 
+QList<bool> BatchRenamer::plan(const QString &folder, const QList<Rename> &renames)
+{
+    return movable(FolderRenamer(folder), renames);
+}
+
 BatchRenamer::Result BatchRenamer::run(const QString &folder, const QList<Rename> &renames,
                                        const std::function<void(qsizetype)> &step)
 {
@@ -100,11 +146,29 @@ BatchRenamer::Result BatchRenamer::run(const QString &folder, const QList<Rename
         }
     }
     Result result;
-    if (!operation.entries.isEmpty() && !m_journal.write(operation))
-        throw KorError(QStringLiteral("InOutError"),
-                       QStringLiteral("No se puede guardar el registro para deshacer %1 (%2): "
-                                      "no se ha renombrado ningún fichero")
-                           .arg(m_journal.path(), qt_error_string(errno)));
+    if (!operation.entries.isEmpty()) {
+        // The journal of an operation cut short is the only record of the hidden names.
+        if (const std::optional<RenameJournal::Operation> last = m_journal.read()) {
+            if (const qsizetype hidden = waiting(*last))
+                throw KorError(QStringLiteral("InOutError"),
+                               QStringLiteral("El último renombrado en %1 no terminó: %2 "
+                                              "ficheros siguen con un nombre temporal. «Deshacer "
+                                              "último renombrado» intentará devolverles su "
+                                              "nombre; no se ha renombrado ningún fichero")
+                                   .arg(last->folder)
+                                   .arg(hidden));
+        }
+        if (!RenameJournal::fits(operation))
+            throw KorError(QStringLiteral("InOutError"),
+                           QStringLiteral("Son demasiados ficheros para un solo renombrado (%1): "
+                                          "no se ha renombrado ningún fichero")
+                               .arg(operation.entries.size()));
+        if (!m_journal.write(operation))
+            throw KorError(QStringLiteral("InOutError"),
+                           QStringLiteral("No se puede guardar el registro para deshacer %1 (%2): "
+                                          "no se ha renombrado ningún fichero")
+                               .arg(m_journal.path(), FileErrors::cause(errno)));
+    }
     const auto failAt = [&](const QString &from, const QString &to) {
         result.failedFrom = from;
         result.failedTo = to;
@@ -149,6 +213,36 @@ BatchRenamer::UndoResult BatchRenamer::undo()
     return result;
 }
 
+qsizetype BatchRenamer::waiting(const RenameJournal::Operation &operation)
+{
+    const FolderRenamer renamer(operation.folder);
+    return std::count_if(operation.entries.cbegin(), operation.entries.cend(),
+                         [&renamer](const RenameJournal::Entry &entry) {
+                             return renamer.identity(entry.temporary) == entry.file;
+                         });
+}
+
+BatchRenamer::Recovery BatchRenamer::recover()
+{
+    Recovery recovery;
+    std::optional<RenameJournal::Operation> operation;
+    try {
+        operation = m_journal.read();
+    } catch (const KorError &error) {
+        recovery.damaged = error.message();
+        recovery.setAside = m_journal.setAside();
+        return recovery;
+    }
+    if (!operation || waiting(*operation) == 0)
+        return recovery;
+    recovery.interrupted = true;
+    recovery.folder = operation->folder;
+    recovery.undone = restore(*operation);
+    if (recovery.undone.leftAlone.isEmpty() && recovery.undone.stranded.isEmpty())
+        m_journal.remove();
+    return recovery;
+}
+
 BatchRenamer::UndoResult BatchRenamer::restore(const RenameJournal::Operation &operation)
 {
     UndoResult result{false, operation.folder, 0, {}, {}};
@@ -159,6 +253,7 @@ BatchRenamer::UndoResult BatchRenamer::restore(const RenameJournal::Operation &o
     // name or its new one. Anything else there is another file.
     QList<Rename> back;
     QList<const RenameJournal::Entry *> entries;
+    FolderIndex index(operation.folder);
     for (const RenameJournal::Entry &entry : operation.entries) {
         if (renamer.identity(entry.from) == entry.file) {
             ++result.restored;
@@ -170,7 +265,11 @@ BatchRenamer::UndoResult BatchRenamer::restore(const RenameJournal::Operation &o
         else if (renamer.identity(entry.to) == entry.file)
             at = entry.to;
         if (at.isEmpty()) {
-            result.leftAlone.append(shown(entry.to, entry.from));
+            const QString now = index.nameOf(renamer, entry.file);
+            const QString why = !now.isEmpty() ? QStringLiteral("ahora se llama %1").arg(now)
+                                : renamer.identity(entry.to) ? QStringLiteral("es otro archivo")
+                                                             : QStringLiteral("ya no existe");
+            result.leftAlone.append(shown(entry.to, entry.from, why));
             continue;
         }
         back.append({at, entry.from});
@@ -182,7 +281,7 @@ BatchRenamer::UndoResult BatchRenamer::restore(const RenameJournal::Operation &o
         const RenameJournal::Entry &entry = *entries.at(i);
         if (!moves.at(i) || (back.at(i).from != entry.temporary &&
                              !renamer.rename(back.at(i).from, entry.temporary)))
-            result.leftAlone.append(shown(back.at(i).from, entry.from));
+            result.leftAlone.append(shown(back.at(i).from, entry.from, nameTaken));
         else
             waiting.append(i);
     }
@@ -194,7 +293,7 @@ BatchRenamer::UndoResult BatchRenamer::restore(const RenameJournal::Operation &o
         }
         // Its old name was taken meanwhile: back to where it was, else it waits where it is.
         if (back.at(i).from != entry.temporary && renamer.rename(entry.temporary, back.at(i).from))
-            result.leftAlone.append(shown(back.at(i).from, entry.from));
+            result.leftAlone.append(shown(back.at(i).from, entry.from, nameTaken));
         else
             result.stranded.append(shown(entry.temporary, entry.from));
     }

@@ -41,21 +41,42 @@ public:
         bool nothingToUndo = false;
         QString folder;
         int restored = 0;
-        // Files changed since the operation, left as they are: "new name (old name)".
+        // Files changed since the operation, left as they are:
+        // "new name (antes old name): what happened".
         QStringList leftAlone;
         QStringList stranded;
+    };
+
+    // What was found of an operation cut short (the suite killed, the power lost) and done
+    // about it.
+    struct Recovery
+    {
+        /// Files were still under their temporary names; they were put back as after a
+        /// failure midway.
+        bool interrupted = false;
+        QString folder;
+        UndoResult undone;
+        /// Why the journal could not be read, and where it was moved to.
+        QString damaged;
+        QString setAside;
     };
 
     explicit BatchRenamer(RenameJournal journal = RenameJournal());
 
     /// Renames the files of `folder`; `step(i)` follows each entry of `renames`, in order,
-    /// once it is done or kept. Throws InOutError when the journal cannot be written: then
+    /// once it is done or kept. Throws InOutError when the journal cannot be written, or when
+    /// the last operation was cut short and its files still wait under temporary names: then
     /// nothing is renamed.
     Result run(const QString &folder, const QList<Rename> &renames,
                const std::function<void(qsizetype)> &step = {});
     /// Puts back the names of the last operation recorded. Throws InOutError for a journal
     /// that cannot be read.
     UndoResult undo();
+    /// Which of `renames` in `folder` would move; the others keep their names (see run()).
+    static QList<bool> plan(const QString &folder, const QList<Rename> &renames);
+    /// Rolls back the last operation when it was cut short; a journal that cannot be read is
+    /// moved aside, never overwritten. Throws InOutError when that cannot be done.
+    Recovery recover();
 
 private:
     /// Which of `renames` can move: the new name is a plain name, differs from the old one, is
@@ -64,6 +85,8 @@ private:
     /// Brings the files of `operation` back to their old names, as far as they are still the
     /// files recorded and their old names are free.
     static UndoResult restore(const RenameJournal::Operation &operation);
+    /// How many files of `operation` are still under their temporary names.
+    static qsizetype waiting(const RenameJournal::Operation &operation);
 
     RenameJournal m_journal;
 };

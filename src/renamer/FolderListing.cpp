@@ -2,7 +2,9 @@
 
 #include "renamer/FileMask.h"
 
+#include <QCollator>
 #include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -66,10 +68,17 @@ int naturalCompare(QStringView a, QStringView b)
     return a.compare(b);
 }
 
+// Spanish order first (accents and case after the letters, ñ after n, numbers by value); the
+// natural comparison breaks its ties.
 void sortNames(QStringList &names)
 {
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return naturalCompare(a, b) < 0; });
+    QCollator spanish(QLocale(QLocale::Spanish, QLocale::Spain));
+    spanish.setNumericMode(true);
+    spanish.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&spanish](const QString &a, const QString &b) {
+        const int order = spanish.compare(a, b);
+        return order != 0 ? order < 0 : naturalCompare(a, b) < 0;
+    });
 }
 
 } // namespace

@@ -11,7 +11,8 @@ class FileMask;
 namespace FolderListing {
 
 /// The names of the files of `folder` that match `mask` in natural order, as file managers
-/// show them: numbers by value (img2 before img10), letters without regard to case.
+/// show them: Spanish alphabetical order (accents and case after the letters, ñ after n),
+/// numbers by value (img2 before img10).
 QStringList files(const QString &folder, const FileMask &mask);
 
 struct Entry

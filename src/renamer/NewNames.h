@@ -12,4 +12,8 @@ QString seriesNumber(qsizetype n);
 /// `common` + the number + the old extension cut to its first four characters (dot included):
 /// "x.jpeg" as number 0 of "foto" gives "foto000.jpe".
 QString inSeries(const QString &common, qsizetype n, const QString &name);
+/// A name every system takes: accents dropped (á→a, ü→u, ñ→n), blanks as "_", the characters
+/// \ : * ? " < > | and control characters left out. A name that would become hidden keeps a
+/// leading "_"; one with nothing left keeps its own.
+QString cleaned(const QString &name);
 } // namespace NewNames

@@ -1,20 +1,27 @@
 #include "renamer/RenameJournal.h"
 
 #include "common/AtomicFile.h"
+#include "common/FileErrors.h"
 #include "common/KorError.h"
 #include "common/ShutdownHistory.h"
+#include "common/StateFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
 const QByteArray header = "korren-deshacer 1";
 // Far above any folder a person renames, and still a bound on what is read back.
 constexpr qint64 maximumSize = 64 * 1024 * 1024;
+constexpr qsizetype maximumEntries = 1000000;
+// Three names of NAME_MAX bytes, each percent-encoded, and three numbers; a folder's path.
+constexpr qsizetype maximumLine = 16 * 1024;
 
 // Names may hold any byte but '/' and NUL, line ends and spaces included.
 QByteArray encoded(const QString &name)
@@ -50,17 +57,28 @@ QByteArray RenameJournal::format(const Operation &operation)
 
 std::optional<RenameJournal::Operation> RenameJournal::parse(const QByteArray &bytes)
 {
-    QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 3 || lines.first() != header || !lines.last().isEmpty())
+    // Line by line, stopping at the first bad one: a hostile file costs no more than its size.
+    qsizetype pos = 0;
+    const auto nextLine = [&]() -> std::optional<QByteArrayView> {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(pos);
+        const qsizetype end = rest.first(std::min(rest.size(), maximumLine + 1)).indexOf('\n');
+        if (end < 0)
+            return std::nullopt;
+        pos += end + 1;
+        return rest.first(end);
+    };
+    const std::optional<QByteArrayView> first = nextLine();
+    const std::optional<QByteArrayView> folder = first ? nextLine() : std::nullopt;
+    if (!folder || *first != header)
         return std::nullopt;
-    lines.removeLast();
-    Operation operation{decoded(lines.at(1)), {}};
+    Operation operation{decoded(folder->toByteArray()), {}};
     if (operation.folder.isEmpty())
         return std::nullopt;
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        const QList<QByteArray> fields = lines.at(i).split(' ');
-        if (fields.size() != 6)
+    while (pos < bytes.size()) {
+        const std::optional<QByteArrayView> line = nextLine();
+        if (!line || line->count(' ') != 5 || operation.entries.size() >= maximumEntries)
             return std::nullopt;
+        const QList<QByteArray> fields = line->toByteArray().split(' ');
         bool deviceOk = false;
         bool inodeOk = false;
         bool bornOk = false;
@@ -77,6 +95,14 @@ std::optional<RenameJournal::Operation> RenameJournal::parse(const QByteArray &b
     return operation;
 }
 
+bool RenameJournal::fits(const Operation &operation)
+{
+    if (operation.entries.size() > maximumEntries)
+        return false;
+    const QByteArray bytes = format(operation);
+    return bytes.size() <= maximumSize && parse(bytes).has_value();
+}
+
 bool RenameJournal::write(const Operation &operation) const
 {
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
@@ -86,14 +112,11 @@ bool RenameJournal::write(const Operation &operation) const
 
 std::optional<RenameJournal::Operation> RenameJournal::read() const
 {
-    QFile file(m_path);
-    if (!file.exists())
+    const std::optional<StateFile::Contents> contents = StateFile::read(m_path, maximumSize);
+    if (!contents)
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw InOutError(errno != 0 ? errno : EIO);
-    if (file.size() > maximumSize)
-        throw InOutError(EFBIG);
-    const std::optional<Operation> operation = parse(file.readAll());
+    const std::optional<Operation> operation =
+        contents->cutShort ? std::nullopt : parse(contents->bytes);
     if (!operation)
         throw KorError(QStringLiteral("InOutError"),
                        QStringLiteral("El registro para deshacer está dañado: %1").arg(m_path));
@@ -103,4 +126,13 @@ std::optional<RenameJournal::Operation> RenameJournal::read() const
 void RenameJournal::remove() const
 {
     QFile::remove(m_path);
+}
+
+QString RenameJournal::setAside() const
+{
+    const QString aside = m_path + QStringLiteral(".dañado");
+    // The entry itself moves, whatever it is: a link or a FIFO is neither followed nor opened.
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0)
+        throw KorError(QStringLiteral("InOutError"), FileErrors::saveFailed(aside, errno));
+    return aside;
 }

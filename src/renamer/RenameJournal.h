@@ -37,10 +37,15 @@ public:
     /// that cannot be read or is damaged.
     std::optional<Operation> read() const;
     void remove() const;
+    /// Moves a journal that cannot be read out of the way, to its name + ".dañado"; the new
+    /// name. Throws InOutError when it cannot be moved.
+    QString setAside() const;
     const QString &path() const { return m_path; }
 
     static QByteArray format(const Operation &operation);
     static std::optional<Operation> parse(const QByteArray &bytes);
+    /// Whether `operation` can be read back once written (bounded in entries and size).
+    static bool fits(const Operation &operation);
 
 private:
     QString m_path;

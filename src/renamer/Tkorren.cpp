@@ -2,10 +2,12 @@
 
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
+#include "common/FileErrors.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/WhiteBackground.h"
 #include "renamer/BatchRenamer.h"
+#include "renamer/CleanNamesPreview.h"
 #include "renamer/DriveList.h"
 #include "renamer/FileMask.h"
 #include "renamer/FolderListing.h"
@@ -23,6 +25,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -62,6 +67,40 @@ QString strandedText(const QStringList &stranded)
     return QStringLiteral("\r\nSe han quedado con otro nombre:\r\n") + nameList(stranded);
 }
 
+QString files(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 fichero") : QStringLiteral("%1 ficheros").arg(count);
+}
+
+// The Spanish cause of a refused rename.
+QString renameCause(int code)
+{
+    switch (code) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return QStringLiteral("ya hay un fichero con ese nombre");
+    case EBUSY:
+        return QStringLiteral("el fichero está en uso");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no hay permiso para cambiar nombres en esa carpeta");
+    default:
+        return FileErrors::cause(code);
+    }
+}
+
+QString undoneText(const BatchRenamer::UndoResult &result)
+{
+    QString text =
+        result.restored == 1
+            ? QStringLiteral("1 fichero ha recuperado su nombre.")
+            : QStringLiteral("%1 ficheros han recuperado su nombre.").arg(result.restored);
+    if (!result.leftAlone.isEmpty())
+        text += QStringLiteral("\r\nHan cambiado desde entonces y no se han tocado:\r\n") +
+                nameList(result.leftAlone);
+    return text + strandedText(result.stranded);
+}
+
 } // namespace
 
 // Nothing of the shell is needed: the renamer neither stores settings nor shows help; its
@@ -76,15 +115,18 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
     setWindowTitle(QStringLiteral("KorREN 1.0"));
     WhiteBackground::paint(*this);
 
-    DriveComboBox1 = named(new QComboBox(this), QStringLiteral("DriveComboBox1"));
-    DirectoryListBox1 = named(new QListWidget(this), QStringLiteral("DirectoryListBox1"));
-    FileListBox1 = named(new QListWidget(this), QStringLiteral("FileListBox1"));
+    DriveComboBox1 = spoken(named(new QComboBox(this), QStringLiteral("DriveComboBox1")),
+                            QStringLiteral("Unidad"));
+    DirectoryListBox1 = spoken(named(new QListWidget(this), QStringLiteral("DirectoryListBox1")),
+                               QStringLiteral("Carpetas"));
+    FileListBox1 = spoken(named(new QListWidget(this), QStringLiteral("FileListBox1")),
+                          QStringLiteral("Ficheros de la carpeta"));
     SpeedButton3 =
         addButton(QStringLiteral("SpeedButton3"), QStringLiteral("Filtrar por la extensión"),
                   &Tkorren::SpeedButton3Click);
     FlatEdit1 = addEdit(QStringLiteral("FlatEdit1"), m_mask);
     // The buttons beside the two edit boxes are what a person reads as their captions.
-    FlatEdit1->setAccessibleDescription(SpeedButton3->text());
+    spoken(FlatEdit1, SpeedButton3->text());
     Label1 = named(new QLabel(QStringLiteral("Ficheros: ¿?"), this), QStringLiteral("Label1"));
     QFont bold = Label1->font();
     bold.setBold(true);
@@ -96,12 +138,17 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
         addButton(QStringLiteral("SpeedButton1"), QStringLiteral("Renombrar extensiones a: "),
                   &Tkorren::SpeedButton1Click);
     edit1 = addEdit(QStringLiteral("edit1"), QStringLiteral(".kvo"));
-    edit1->setAccessibleDescription(SpeedButton1->text().trimmed().chopped(1));
+    spoken(edit1, SpeedButton1->text().trimmed().chopped(1));
     SpeedButton2 = addButton(QStringLiteral("SpeedButton2"), QStringLiteral("Crear serie"),
                              &Tkorren::SpeedButton2Click);
+    limpios = addButton(QStringLiteral("limpios"), QStringLiteral("Nombres limpios"),
+                        &Tkorren::limpiosClick);
+    limpios->setToolTip(QStringLiteral("Quita acentos, ñ, espacios y los caracteres que otros "
+                                       "sistemas no admiten"));
     deshacer = addButton(QStringLiteral("deshacer"), QStringLiteral("Deshacer último renombrado"),
                          &Tkorren::deshacerClick);
-    lleva = named(new QProgressBar(this), QStringLiteral("lleva"));
+    lleva = spoken(named(new QProgressBar(this), QStringLiteral("lleva")),
+                   QStringLiteral("Ficheros renombrados"));
     lleva->setRange(0, 1);
     lleva->setValue(0);
     estado = named(new QStatusBar(this), QStringLiteral("estado"));
@@ -125,6 +172,7 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
     actionRow->addWidget(edit1);
     actionRow->addStretch();
     actionRow->addWidget(SpeedButton2);
+    actionRow->addWidget(limpios);
     actionRow->addWidget(deshacer);
     auto *layout = new QGridLayout(this);
     layout->addWidget(DriveComboBox1, 0, 0);
@@ -139,9 +187,16 @@ Tkorren::Tkorren([[maybe_unused]] ToolHost &host, QWidget *owner)
     FileListBox1->setFixedSize(300, 300);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Reading order: the drive and the filter, the two lists, then the actions.
+    QWidget *order[] = {DriveComboBox1, SpeedButton3, FlatEdit1,    DirectoryListBox1, FileListBox1,
+                        SpeedButton1,   edit1,        SpeedButton2, limpios,           deshacer};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     refresh();
     adjustSize();
     ScreenCentre::place(*this);
+    ErrorGuard::run([this] { recoverInterrupted(); });
 }
 
 QPushButton *Tkorren::addButton(const QString &name, const QString &caption,
@@ -155,9 +210,7 @@ QPushButton *Tkorren::addButton(const QString &name, const QString &caption,
 
 QLineEdit *Tkorren::addEdit(const QString &name, const QString &text)
 {
-    auto *edit = named(new QLineEdit(text, this), name);
-    edit->setFocusPolicy(Qt::ClickFocus);
-    return edit;
+    return named(new QLineEdit(text, this), name);
 }
 
 void Tkorren::openFolder(const QString &folder)
@@ -247,17 +300,51 @@ void Tkorren::SpeedButton2Click()
         [&](qsizetype n, const QString &name) { return NewNames::inSeries(common, n, name); });
 }
 
+bool Tkorren::recoverInterrupted()
+{
+    Prompter &prompter = Prompter::instance();
+    const BatchRenamer::Recovery recovery = BatchRenamer().recover();
+    if (!recovery.setAside.isEmpty()) {
+        prompter.message(QStringLiteral("%1\r\nSe ha apartado como %2: el último renombrado ya "
+                                        "no se puede deshacer.")
+                             .arg(recovery.damaged, recovery.setAside));
+        return true;
+    }
+    if (!recovery.interrupted)
+        return true;
+    if (recovery.folder == m_folder)
+        refresh();
+    const BatchRenamer::UndoResult &undone = recovery.undone;
+    QString text = QStringLiteral("El último renombrado en %1 no llegó a terminar y se ha "
+                                  "deshecho: ")
+                       .arg(recovery.folder) +
+                   undoneText(undone);
+    const bool clear = undone.leftAlone.isEmpty() && undone.stranded.isEmpty();
+    if (!clear)
+        text += QStringLiteral("\r\n«Deshacer último renombrado» lo intentará de nuevo.");
+    prompter.message(text);
+    return clear;
+}
+
 void Tkorren::renameListed(const std::function<QString(qsizetype, const QString &)> &newName)
 {
     const int count = FileListBox1->count();
-    // An empty list leaves the bar empty and still instead of Qt's busy animation.
-    lleva->setRange(0, std::max(count, 1));
-    lleva->setValue(0);
     QList<BatchRenamer::Rename> renames;
     for (int i = 0; i < count; ++i) {
         const QString from = FileListBox1->item(i)->text();
         renames.append({from, newName(i, from)});
     }
+    runRenames(renames);
+}
+
+void Tkorren::runRenames(const QList<BatchRenamer::Rename> &renames)
+{
+    if (!recoverInterrupted())
+        return;
+    const int count = int(renames.size());
+    // An empty list leaves the bar empty and still instead of Qt's busy animation.
+    lleva->setRange(0, std::max(count, 1));
+    lleva->setValue(0);
     QElapsedTimer sincePaint;
     sincePaint.start();
     // A file whose new name is taken keeps its own; the status still tells it and the
@@ -271,17 +358,62 @@ void Tkorren::renameListed(const std::function<QString(qsizetype, const QString 
             sincePaint.restart();
         }
     });
-    // A rename refused midway put every file back: the status must not tell it as done.
+    if (!result.failed()) {
+        estado->showMessage(outcomeText(result.renamed, result.kept));
+        refresh();
+        return;
+    }
+    // A rename refused midway put the files back: the status must not tell it as done, nor
+    // as harmless when some could not go back.
+    const QString refused = QStringLiteral("No se ha podido renombrar %1 a %2 (%3)")
+                                .arg(result.failedFrom, result.failedTo, renameCause(result.error));
+    if (result.stranded.isEmpty()) {
+        estado->showMessage(
+            QStringLiteral("Renombrado fallido: ningún fichero ha cambiado de nombre"));
+        refresh();
+        Prompter::instance().message(refused +
+                                     QStringLiteral(": ningún fichero ha cambiado de nombre."));
+        return;
+    }
+    const qsizetype left = result.stranded.size();
     estado->showMessage(
-        result.failed() ? QStringLiteral("Renombrado fallido: ningún fichero ha cambiado de nombre")
-                        : outcomeText(result.renamed, result.kept));
+        QStringLiteral("Renombrado fallido: %1 sin su nombre anterior").arg(files(left)));
     refresh();
-    if (result.failed())
+    Prompter::instance().message(
+        refused +
+        QStringLiteral(". No se ha podido devolver su nombre anterior a %1; «Deshacer último "
+                       "renombrado» lo intentará de nuevo:\r\n")
+            .arg(files(left)) +
+        nameList(result.stranded));
+}
+
+void Tkorren::limpiosClick()
+{
+    // The preview must show the folder as it is once a cut-short operation is undone.
+    if (!recoverInterrupted())
+        return;
+    QList<BatchRenamer::Rename> renames;
+    for (int i = 0; i < FileListBox1->count(); ++i) {
+        const QString from = FileListBox1->item(i)->text();
+        renames.append({from, NewNames::cleaned(from)});
+    }
+    const QList<bool> moves = BatchRenamer::plan(m_folder, renames);
+    if (!moves.contains(true)) {
         Prompter::instance().message(
-            QStringLiteral("No se ha podido renombrar %1 a %2 (%3): ningún fichero ha cambiado "
-                           "de nombre.")
-                .arg(result.failedFrom, result.failedTo, qt_error_string(result.error)) +
-            strandedText(result.stranded));
+            renames.isEmpty() || std::all_of(renames.cbegin(), renames.cend(),
+                                             [](const BatchRenamer::Rename &rename) {
+                                                 return rename.from == rename.to;
+                                             })
+                ? QStringLiteral("Todos los nombres ya son limpios")
+                : QStringLiteral("Ningún fichero puede cambiar de nombre: los nombres limpios "
+                                 "ya están ocupados"));
+        return;
+    }
+    if (!CleanNamesPreview::confirm(this, renames, moves)) {
+        Prompter::instance().message(QStringLiteral("Nombres limpios CANCELADO"));
+        return;
+    }
+    runRenames(renames);
 }
 
 void Tkorren::deshacerClick()
@@ -302,12 +434,5 @@ void Tkorren::deshacerClick()
     const BatchRenamer::UndoResult result = BatchRenamer().undo();
     estado->showMessage(QStringLiteral("Deshecho"));
     refresh();
-    QString text = result.restored == 1
-                       ? QStringLiteral("Deshecho: 1 fichero ha recuperado su nombre.")
-                       : QStringLiteral("Deshecho: %1 ficheros han recuperado su nombre.")
-                             .arg(result.restored);
-    if (!result.leftAlone.isEmpty())
-        text += QStringLiteral("\r\nHan cambiado desde entonces y no se han tocado:\r\n") +
-                nameList(result.leftAlone);
-    prompter.message(text + strandedText(result.stranded));
+    prompter.message(QStringLiteral("Deshecho: ") + undoneText(result));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "renamer/BatchRenamer.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +36,7 @@ private:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void deshacerClick();
+    void limpiosClick();
 
     QPushButton *addButton(const QString &name, const QString &caption, void (Tkorren::*handler)());
     QLineEdit *addEdit(const QString &name, const QString &text);
@@ -43,6 +46,10 @@ private:
     void refresh();
     /// Renames every listed file to newName(position, name), as one operation.
     void renameListed(const std::function<QString(qsizetype, const QString &)> &newName);
+    void runRenames(const QList<BatchRenamer::Rename> &renames);
+    /// Rolls back an operation cut short and says so; false when files still wait under
+    /// temporary names, and no new operation may start.
+    bool recoverInterrupted();
 
     QString m_folder;
     QString m_mask = QStringLiteral("*.*");
@@ -56,6 +63,7 @@ private:
     QPushButton *SpeedButton1 = nullptr;
     QLineEdit *edit1 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
+    QPushButton *limpios = nullptr;
     QPushButton *deshacer = nullptr;
     QProgressBar *lleva = nullptr;
     QStatusBar *estado = nullptr;

@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "common/KorError.h"
 #include "common/ShutdownHistory.h"
+#include "common/StateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,8 +48,12 @@ void ShutdownLogFile::record(const QString &time, const QString &date)
 
 ShutdownLogFile::Moment ShutdownLogFile::last() const
 {
-    const IniFile file(m_path);
-    return {file.readString(Section, TimeKey, Missing), file.readString(Section, DateKey, Missing)};
+    // The file holds two short lines; whatever lies beyond the bound is not the log's.
+    constexpr qint64 MaxRead = 64 * 1024;
+    const std::optional<StateFile::Contents> contents = StateFile::read(m_path, MaxRead);
+    const QByteArray bytes = contents ? contents->bytes : QByteArray();
+    return {IniFile::valueIn(bytes, Section, TimeKey, Missing),
+            IniFile::valueIn(bytes, Section, DateKey, Missing)};
 }
 
 QDateTime ShutdownLogFile::lastWritten() const

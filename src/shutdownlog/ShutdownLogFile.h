@@ -25,7 +25,8 @@ public:
         QString time;
         QString date;
     };
-    /// The recorded moment; "---" for each part the file, section or key lacks.
+    /// The recorded moment; "---" for each part the file, section or key lacks. Throws
+    /// InOutError when the log is no regular file or cannot be read.
     Moment last() const;
 
     /// When the last moment was recorded (the file's modification time); invalid without a file.

@@ -3,6 +3,8 @@
 #include "common/AtomicFile.h"
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
+#include "common/FileChoice.h"
+#include "common/FileErrors.h"
 #include "common/KorError.h"
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
@@ -18,7 +20,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 Thoralog::Thoralog(ToolHost &host, QWidget *owner)
     : Thoralog(host, ShutdownLogFile::defaultPath(), {}, owner)
@@ -60,12 +64,21 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, BootClock bootTime, Q
         addButton(QStringLiteral("SpeedButton2"), QStringLiteral("Borrar datos almacenados"),
                   {194, 94, 169, 24}, &Thoralog::SpeedButton2Click);
 
-    Label8 = addLabel(QStringLiteral("Label8"), QString(), {8, 122, 355, 16});
+    saltos = addButton(QStringLiteral("saltos"), QStringLiteral("Saltos del reloj"),
+                       {6, 122, 186, 24}, &Thoralog::saltosClick);
+    saltos->setToolTip(QStringLiteral("Arranques en los que el reloj cambió de hora"));
+
+    Label8 = addLabel(QStringLiteral("Label8"), QString(), {8, 150, 355, 16});
     Label8->setWordWrap(true);
     // Room for the longest summary, so that no text moves the controls below it.
-    Label8->setText(CutReport::summary(
-        ShutdownCut{QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QDateTime(), true}));
-    Label8->setFixedHeight(Label8->heightForWidth(Label8->width()));
+    const QDateTime late(QDate(2026, 12, 28), QTime(23, 58, 58));
+    int summaryHeight = 0;
+    for (const ShutdownCut &longest : {ShutdownCut{late, QDateTime(), true},
+                                       ShutdownCut{late, late.addDays(41), false, -3600 * 999}}) {
+        Label8->setText(CutReport::summary(longest));
+        summaryHeight = std::max(summaryHeight, Label8->heightForWidth(Label8->width()));
+    }
+    Label8->setFixedHeight(summaryHeight);
     Label8->clear();
 
     Label7 =
@@ -83,7 +96,9 @@ Thoralog::Thoralog(ToolHost &host, const QString &logPath, BootClock bootTime, Q
     Label7->setFixedHeight(Label7->heightForWidth(Label7->width()));
     Label7->hide();
 
-    Memo1 = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
+    Memo1 = spoken(named(new QPlainTextEdit(this), QStringLiteral("Memo1")),
+                   QStringLiteral("Dónde se guarda la hora"));
+    Memo1->setTabChangesFocus(true);
     Memo1->setPlainText(
         QStringLiteral("La información de la hora se guarda en el archivo dts.cort, que se \n"
                        "eliminará por completo al pulsar el botón \"borrar datos almacenados\""));
@@ -139,7 +154,12 @@ void Thoralog::FormShow()
 
 void Thoralog::showLastCut()
 {
-    Label8->setText(CutReport::summary(ShutdownHistory::lastCut(m_history.path())));
+    // A cut the history does not hold yet (it is noted when recording starts) is already the
+    // last one: the summary and "Averiguar última desconexión" name the same moment.
+    const std::optional<BootTime::Boot> boot = m_bootTime();
+    std::optional<ShutdownCut> cut =
+        boot ? m_history.pendingCut(boot->time, boot->id, m_log.lastWritten()) : std::nullopt;
+    Label8->setText(CutReport::summary(cut ? cut : m_history.last()));
 }
 
 void Thoralog::Timer1Timer()
@@ -155,6 +175,14 @@ void Thoralog::Timer1Timer()
         throw;
     }
     SpeedButton2->setEnabled(true);
+    // The boot's time moves when the clock is set (the network putting a wrong clock right):
+    // the history keeps the step.
+    if (m_noted && !m_noted->id.isEmpty()) {
+        const std::optional<BootTime::Boot> boot = m_bootTime();
+        if (boot && boot->id == m_noted->id &&
+            std::llabs(m_noted->time.secsTo(boot->time)) > ShutdownHistory::MaxDrift)
+            noteBoot();
+    }
 }
 
 void Thoralog::b1Click()
@@ -171,6 +199,8 @@ void Thoralog::noteBoot()
     const std::optional<BootTime::Boot> boot = m_bootTime();
     if (!boot)
         return;
+    // Before the write: a history that cannot be written is told once, not at every tick.
+    m_noted = boot;
     if (m_history.noteBoot(boot->time, boot->id, m_log.lastWritten()))
         showLastCut();
 }
@@ -204,16 +234,34 @@ void Thoralog::SpeedButton3Click()
 {
     const ShutdownLogFile::Moment moment = m_log.last();
     Label6->setText(QStringLiteral("A las ") + moment.time + QStringLiteral(" El ") + moment.date);
+    showLastCut();
 }
 
 void Thoralog::exportarClick()
 {
-    const QString path = Prompter::instance().saveFileName(
-        QStringLiteral("Exportar CSV"), QString(), QStringLiteral("CSV (*.csv)"));
+    const QString path = FileChoice::saveAs(QStringLiteral("Exportar CSV"),
+                                            QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     if (!AtomicFile::replace(path, CutReport::csv(m_history.all())))
-        throw InOutError(errno);
+        throw KorError(QStringLiteral("InOutError"), FileErrors::saveFailed(path, errno));
+}
+
+void Thoralog::saltosClick()
+{
+    const QStringList jumps = CutReport::clockJumps(m_history.all());
+    if (jumps.isEmpty()) {
+        Prompter::instance().message(QStringLiteral("No hay saltos del reloj en el historial"));
+        return;
+    }
+    // The newest first, and a message box that stays readable however long the history is.
+    constexpr qsizetype Shown = 20;
+    QStringList newest(jumps.crbegin(), jumps.crend());
+    QString text = QStringLiteral("Saltos del reloj en el historial:\r\n") +
+                   newest.first(std::min(newest.size(), Shown)).join(QStringLiteral("\r\n"));
+    if (newest.size() > Shown)
+        text += QStringLiteral("\r\n… y %1 más").arg(newest.size() - Shown);
+    Prompter::instance().message(text);
 }
 
 void Thoralog::SpeedButton2Click()

@@ -48,6 +48,7 @@ private:
     void SpeedButton3Click();
     void SpeedButton2Click();
     void exportarClick();
+    void saltosClick();
     /// Notes this boot and the cut that ended the previous session, before the first tick
     /// overwrites its last record.
     void noteBoot();
@@ -57,6 +58,8 @@ private:
     ShutdownLogFile m_log;
     ShutdownHistory m_history;
     BootClock m_bootTime;
+    /// The boot as it was last noted, to see the clock being set while recording.
+    std::optional<BootTime::Boot> m_noted;
 
     QLabel *Label1 = nullptr;
     QLabel *Label3 = nullptr;
@@ -67,6 +70,7 @@ private:
     QPushButton *SpeedButton3 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
     QPushButton *exportar = nullptr;
+    QPushButton *saltos = nullptr;
     QLabel *Label8 = nullptr;
     QLabel *Label7 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;

@@ -195,6 +195,50 @@ private slots:
         QCOMPARE(bytesOf(path), QByteArray("[s]\r\nk=old\r\n"));
     }
 
+    // A line break would end the value's line, and what follows could open a section or set
+    // another key of it: nothing of the kind is written.
+    void lineBreaksNeverReachTheFile_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR LF in a value") << "Cobrix"
+                                          << "Nombre"
+                                          << "Ana\r\n[Postil_smtp]\r\nhost=malicioso";
+        QTest::newRow("LF in a value") << "Cobrix"
+                                       << "Nombre"
+                                       << "Ana\n[Postil_smtp]";
+        QTest::newRow("lone CR in a value") << "Cobrix"
+                                            << "Nombre"
+                                            << "Ana\r[Postil_smtp]";
+        QTest::newRow("in a key") << "Cobrix"
+                                  << "Nombre\n[Postil_smtp]\nhost"
+                                  << "x";
+        QTest::newRow("in a section") << "Cobrix]\r\n[Postil_smtp"
+                                      << "host"
+                                      << "x";
+    }
+
+    void lineBreaksNeverReachTheFile()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray before = "[Cobrix]\r\nNombre=Eva\r\n";
+        const QString path = pathWith(before);
+        IniFile ini(path);
+        try {
+            ini.writeString(section, key, value);
+            QFAIL("written");
+        } catch (const KorError &error) {
+            QCOMPARE(error.className(), QStringLiteral("IniError"));
+            QVERIFY(error.message().contains(path));
+        }
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(ini.readString(QStringLiteral("Postil_smtp"), QStringLiteral("host"), "-"),
+                 QStringLiteral("-"));
+    }
+
     void writeUnderARegularFileRaises()
     {
         // Refused for root too, unlike a read-only folder.

@@ -1,9 +1,16 @@
 #include "renamer/Tkorren.h"
 
+#include "renamer/BatchRenamer.h"
+#include "renamer/NewNames.h"
+
 #include "FakeToolHost.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +21,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <stdexcept>
 
 namespace {
 
@@ -56,15 +67,65 @@ private slots:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("KorREN 1.0"));
     }
 
-    // A screen reader reads the labels' text, and each edit box with the button beside it.
+    // A screen reader hears what a person sees: the edit boxes by the buttons beside them,
+    // the rest by what they hold, the status bar by its message; labels read their text.
+    void readableControls_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("drives") << "DriveComboBox1"
+                                << "Unidad";
+        QTest::newRow("folders") << "DirectoryListBox1"
+                                 << "Carpetas";
+        QTest::newRow("files") << "FileListBox1"
+                               << "Ficheros de la carpeta";
+        QTest::newRow("mask") << "FlatEdit1"
+                              << "Filtrar por la extensión";
+        QTest::newRow("extension") << "edit1"
+                                   << "Renombrar extensiones a";
+        QTest::newRow("progress") << "lleva"
+                                  << "Ficheros renombrados";
+    }
+
     void readableControls()
     {
+        QFETCH(QString, control);
+        QFETCH(QString, spoken);
         open();
-        QCOMPARE(edit("FlatEdit1")->accessibleDescription(),
-                 QStringLiteral("Filtrar por la extensión"));
-        QCOMPARE(edit("edit1")->accessibleDescription(), QStringLiteral("Renombrar extensiones a"));
+        QCOMPARE(m_window->findChild<QWidget *>(control)->accessibleName(), spoken);
         for (const QLabel *shown : m_window->findChildren<QLabel *>())
             QVERIFY2(shown->accessibleName().isEmpty(), qPrintable(shown->objectName()));
+    }
+
+    void statusIsReadAloud()
+    {
+        files({"a.txt"});
+        open();
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton1");
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(
+            m_window->findChild<QStatusBar *>(QStringLiteral("estado")));
+        QVERIFY(bar);
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Completado"));
+    }
+
+    // Every box a person types into is reached with Tab, in the order the window reads.
+    void tabFollowsReadingOrder()
+    {
+        open();
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto *first = m_window->findChild<QWidget *>(QStringLiteral("DriveComboBox1"));
+        first->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, (QStringList{"SpeedButton3", "FlatEdit1", "DirectoryListBox1",
+                                       "FileListBox1", "SpeedButton1", "edit1", "SpeedButton2",
+                                       "limpios", "deshacer", "DriveComboBox1"}));
     }
 
     void maskFiltersByPatterns()
@@ -284,7 +345,8 @@ private slots:
         QCOMPARE(onDisk(), QStringList{"a.txt"});
         QCOMPARE(m_prompter->messages.last(),
                  QStringLiteral("Deshecho: 1 fichero ha recuperado su nombre.\r\nHan cambiado "
-                                "desde entonces y no se han tocado:\r\nb.kvo (antes b.txt)"));
+                                "desde entonces y no se han tocado:\r\nb.kvo (antes b.txt): ya "
+                                "no existe"));
     }
 
     void undoCancelled()
@@ -324,6 +386,127 @@ private slots:
         QCOMPARE(bar()->value(), 0);
         QCOMPARE(status(), QStringLiteral("Completado"));
         QCOMPARE(label()->text(), QStringLiteral("Ficheros: 0"));
+    }
+
+    // A series fails midway and some files cannot go back (another program took their old
+    // names): the window says how many stay hidden and that undo tries again.
+    void doubleFailureSaysWhatStaysHidden()
+    {
+        files({"a.jpg", "b.jpg", "c.jpg"});
+        open();
+        auto *bar = m_window->findChild<QStatusBar *>(QStringLiteral("estado"));
+        bool taken = false;
+        connect(bar, &QStatusBar::messageChanged, this, [&](const QString &text) {
+            if (taken || !text.startsWith(QStringLiteral("Renombrando")))
+                return;
+            taken = QFile(m_dir->filePath("foto002.jpg")).open(QIODevice::NewOnly) &&
+                    QFile(m_dir->filePath("b.jpg")).open(QIODevice::NewOnly) &&
+                    QFile(m_dir->filePath("c.jpg")).open(QIODevice::NewOnly);
+        });
+        m_prompter->inputAnswers.enqueue(QStringLiteral("foto"));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("SpeedButton2");
+        QVERIFY(taken);
+        const QString message = m_prompter->messages.last();
+        QVERIFY2(!message.contains(QStringLiteral("ningún fichero ha cambiado")),
+                 qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral(
+                     "No se ha podido renombrar c.jpg a foto002.jpg (ya hay un fichero con ese "
+                     "nombre). No se ha podido devolver su nombre anterior a 2 ficheros; «Deshacer "
+                     "último renombrado» lo intentará de nuevo:")),
+                 qPrintable(message));
+        QCOMPARE(status(), QStringLiteral("Renombrado fallido: 2 ficheros sin su nombre anterior"));
+        // One under its new name, one under a hidden one.
+        QCOMPARE(onDisk(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "foto001.jpg", "foto002.jpg"}));
+        QCOMPARE(hiddenFiles().size(), 1);
+        // Once their names are free, undo brings them back.
+        for (const char *name : {"b.jpg", "c.jpg", "foto002.jpg"})
+            QVERIFY(QFile::remove(m_dir->filePath(name)));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("deshacer");
+        QCOMPARE(onDisk(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(content("c.jpg"), QByteArray("c.jpg"));
+        QVERIFY(hiddenFiles().isEmpty());
+    }
+
+    // The suite was killed in the middle of a series: opening KorREN puts the files back and
+    // says so, before anything else can replace the record of their hidden names.
+    void interruptedSeriesIsRolledBackWhenOpened()
+    {
+        QStringList names;
+        for (int i = 0; i < 6; ++i)
+            names << QStringLiteral("img%1.png").arg(i);
+        files(names);
+        QList<BatchRenamer::Rename> renames;
+        for (int i = 0; i < names.size(); ++i)
+            renames.append(
+                {names.at(i), NewNames::inSeries(QStringLiteral("foto"), i, names.at(i))});
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 BatchRenamer().run(m_dir->path(), renames, [](qsizetype i) {
+                                     if (i == 1)
+                                         throw std::runtime_error("killed");
+                                 }));
+        QCOMPARE(hiddenFiles().size(), 4);
+        open();
+        QCOMPARE(m_prompter->messages,
+                 QStringList{QStringLiteral("El último renombrado en %1 no llegó a terminar y se "
+                                            "ha deshecho: 6 ficheros han recuperado su nombre.")
+                                 .arg(m_dir->path())});
+        QCOMPARE(onDisk(), names);
+        QVERIFY(hiddenFiles().isEmpty());
+        QCOMPARE(listed(), names);
+    }
+
+    // "Nombres limpios": every new name is shown first; a name that is taken keeps its file.
+    void cleanNames()
+    {
+        files({"Canción Última.mp3", "a b.txt", "a_b.txt", "limpio.txt"});
+        open();
+        QList<QStringList> shown;
+        answerPreview(true, &shown);
+        click("limpios");
+        QCOMPARE(shown,
+                 (QList<QStringList>{{"a b.txt", "(conserva su nombre: a_b.txt ya está ocupado)"},
+                                     {"a_b.txt", "(ya es limpio)"},
+                                     {"Canción Última.mp3", "Cancion_Ultima.mp3"},
+                                     {"limpio.txt", "(ya es limpio)"}}));
+        QCOMPARE(m_previewFaults, QStringList());
+        QCOMPARE(onDisk(), (QStringList{"Cancion_Ultima.mp3", "a b.txt", "a_b.txt", "limpio.txt"}));
+        QCOMPARE(content("Cancion_Ultima.mp3"), QByteArray("Canción Última.mp3"));
+        QCOMPARE(status(), QStringLiteral("Completado: 1 renombrado, 3 conservan su nombre"));
+        m_prompter->yesNoAnswers.enqueue(true);
+        click("deshacer");
+        QVERIFY(QFile::exists(m_dir->filePath("Canción Última.mp3")));
+
+        answerPreview(false);
+        click("limpios");
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Nombres limpios CANCELADO"));
+        QVERIFY(QFile::exists(m_dir->filePath("Canción Última.mp3")));
+    }
+
+    // Two names that clean to the same one: the first in the list takes it, the other stays.
+    void cleanNamesThatMeet()
+    {
+        files({"á.txt", "à.txt"});
+        open();
+        const QStringList before = listed();
+        QList<QStringList> shown;
+        answerPreview(true, &shown);
+        click("limpios");
+        QCOMPARE(shown, (QList<QStringList>{
+                            {before.at(0), "a.txt"},
+                            {before.at(1), "(conserva su nombre: a.txt ya está ocupado)"}}));
+        QCOMPARE(content("a.txt"), before.at(0).toUtf8());
+        QCOMPARE(content(before.at(1)), before.at(1).toUtf8());
+        QCOMPARE(status(), QStringLiteral("Completado: 1 renombrado, 1 conserva su nombre"));
+    }
+
+    void cleanNamesWithNothingToDo()
+    {
+        files({"ya_limpio.txt"});
+        open();
+        click("limpios");
+        QCOMPARE(m_prompter->messages, QStringList{"Todos los nombres ya son limpios"});
     }
 
     void choosingFoldersAndDrives()
@@ -392,6 +575,32 @@ private:
         QFile file(m_dir->filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    QStringList hiddenFiles() const
+    {
+        return QDir(m_dir->path())
+            .entryList({QStringLiteral(".korren-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    }
+    // Answers the preview of "Nombres limpios" once it shows, keeping its rows in `rows`.
+    void answerPreview(bool rename, QList<QStringList> *rows = nullptr)
+    {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, rename, rows] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->deleteLater();
+            poll->stop();
+            m_previewFaults = ScreenReaderWalk::faults(*dialog);
+            auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("nombres"));
+            for (int i = 0; rows && list && i < list->topLevelItemCount(); ++i)
+                rows->append({list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(1)});
+            dialog
+                ->findChild<QPushButton *>(rename ? QStringLiteral("renombrar")
+                                                  : QStringLiteral("cancelar"))
+                ->click();
+        });
+        poll->start(10);
+    }
     QLabel *label() const { return m_window->findChild<QLabel *>(QStringLiteral("Label1")); }
     QProgressBar *bar() const
     {
@@ -408,6 +617,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_state;
     QString m_previous;
     std::unique_ptr<Tkorren> m_window;
+    QStringList m_previewFaults;
 };
 
 QTEST_MAIN(TestKorren)

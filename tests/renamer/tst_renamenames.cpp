@@ -5,11 +5,18 @@
 #include "renamer/NewNames.h"
 #include "renamer/RenameJournal.h"
 
-#include <cerrno>
+#include "../common/BoundedChild.h"
+#include "common/KorError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -290,19 +297,24 @@ private slots:
     void undoLeavesChangedFilesAlone()
     {
         QTemporaryDir dir;
-        QVERIFY(makeNamed(dir, {"a", "b", "c", "d"}));
+        QVERIFY(makeNamed(dir, {"a", "b", "c", "d", "e"}));
         const RenameJournal journal(dir.filePath("state/korren.deshacer"));
         QCOMPARE(BatchRenamer(journal)
-                     .run(dir.path(), {{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}})
+                     .run(dir.path(), {{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}, {"e", "E"}})
                      .renamed,
-                 4);
+                 5);
         QVERIFY(QFile::rename(dir.filePath("B"), dir.filePath("B2"))); // renamed again
         QVERIFY(QFile::remove(dir.filePath("C")));                     // deleted
         QVERIFY(make(dir.filePath("d"), "nuevo"));                     // a new file, old name
+        QVERIFY(QFile::remove(dir.filePath("E")));                     // another file, new name
+        QVERIFY(make(dir.filePath("E"), "otro"));
         const BatchRenamer::UndoResult undone = BatchRenamer(journal).undo();
         QCOMPARE(undone.restored, 1);
-        QCOMPARE(undone.leftAlone, (QStringList{"B (antes b)", "C (antes c)", "D (antes d)"}));
-        QCOMPARE(holdings(dir), (QStringList{"B2=b", "D=d", "a=a", "d=nuevo"}));
+        QCOMPARE(undone.leftAlone,
+                 (QStringList{"B (antes b): ahora se llama B2", "C (antes c): ya no existe",
+                              "E (antes e): es otro archivo",
+                              "D (antes d): su nombre anterior lo tiene otro archivo"}));
+        QCOMPARE(holdings(dir), (QStringList{"B2=b", "D=d", "E=otro", "a=a", "d=nuevo"}));
         QVERIFY(journal.read()); // kept, so that what was left can be undone once it is free
     }
 
@@ -326,6 +338,162 @@ private slots:
         QCOMPARE(undone.restored, 3);
         QCOMPARE(holdings(dir),
                  (QStringList{"0.txt=0.txt", "n000.txt=n000.txt", "n001.txt=n001.txt"}));
+    }
+
+    // The suite killed midway leaves files under hidden names: the journal is their only
+    // record, so no other operation may replace it before they are back.
+    void interruptedOperationIsRolledBackNotReplaced()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+        QStringList names;
+        for (int i = 0; i < 8; ++i)
+            names << QStringLiteral("img%1.png").arg(i);
+        for (const QString &name : names)
+            QVERIFY(make(dir.filePath("a/" + name), name.toUtf8()));
+        QVERIFY(make(dir.filePath("b/x"), "x"));
+        const RenameJournal journal(dir.filePath("state/korren.deshacer"));
+        const QString a = dir.filePath("a");
+        try {
+            BatchRenamer(journal).run(a, series(names, "foto"), [](qsizetype i) {
+                if (i == 2)
+                    throw std::runtime_error("killed");
+            });
+            QFAIL("the operation was not cut short");
+        } catch (const std::runtime_error &) {
+        }
+        const QStringList hidden =
+            QDir(a).entryList({".korren-*"}, QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(hidden.size(), 5);
+
+        QVERIFY_THROWS_EXCEPTION(KorError,
+                                 BatchRenamer(journal).run(dir.filePath("b"), {{"x", "y"}}));
+        QVERIFY(QFile::exists(dir.filePath("b/x")));
+        QCOMPARE(journal.read()->folder, a);
+
+        const BatchRenamer::Recovery recovery = BatchRenamer(journal).recover();
+        QVERIFY(recovery.interrupted);
+        QCOMPARE(recovery.folder, a);
+        QCOMPARE(recovery.undone.restored, 8);
+        QVERIFY(recovery.undone.stranded.isEmpty() && recovery.undone.leftAlone.isEmpty());
+        QStringList expected;
+        for (const QString &name : names)
+            expected << name;
+        QCOMPARE(QDir(a).entryList(QDir::Files | QDir::Hidden | QDir::System), expected);
+        for (const QString &name : names)
+            QCOMPARE(content(dir.filePath("a/" + name)), name.toUtf8());
+        QVERIFY(!journal.read());
+        QVERIFY(!BatchRenamer(journal).recover().interrupted);
+        QCOMPARE(BatchRenamer(journal).run(dir.filePath("b"), {{"x", "y"}}).renamed, 1);
+    }
+
+    // A completed operation's journal is simply replaced by the next one.
+    void completedOperationIsNoInterruption()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeNamed(dir, {"a", "b"}));
+        const RenameJournal journal(dir.filePath("state/korren.deshacer"));
+        QCOMPARE(BatchRenamer(journal).run(dir.path(), {{"a", "c"}}).renamed, 1);
+        QVERIFY(!BatchRenamer(journal).recover().interrupted);
+        QCOMPARE(BatchRenamer(journal).run(dir.path(), {{"b", "d"}}).renamed, 1);
+        QCOMPARE(journal.read()->entries.first().from, QStringLiteral("b"));
+    }
+
+    void damagedJournalIsSetAside()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeNamed(dir, {"a"}));
+        QVERIFY(QDir(dir.path()).mkpath("state"));
+        const QString path = dir.filePath("state/korren.deshacer");
+        QVERIFY(make(path, "korren-deshacer 1\n%2Fc\nbasura\n"));
+        const BatchRenamer::Recovery recovery = BatchRenamer(RenameJournal(path)).recover();
+        QVERIFY(!recovery.interrupted);
+        QCOMPARE(recovery.setAside, path + QStringLiteral(".dañado"));
+        QVERIFY(recovery.damaged.contains(path));
+        QCOMPARE(content(recovery.setAside), QByteArray("korren-deshacer 1\n%2Fc\nbasura\n"));
+        QCOMPARE(BatchRenamer(RenameJournal(path)).run(dir.path(), {{"a", "b"}}).renamed, 1);
+    }
+
+    // Journals that are no file, or files built to cost far more than their size: each is
+    // refused at once, in little memory.
+    void hostileJournal_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("64 MiB of spaces") << "spaces";
+        QTest::newRow("64 MiB of line ends") << "lines";
+    }
+
+    void hostileJournal()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("korren.deshacer");
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "fifo") {
+            QCOMPARE(mkfifo(name.constData(), 0600), 0);
+        } else if (kind == "zero") {
+            QCOMPARE(symlink("/dev/zero", name.constData()), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray head = "korren-deshacer 1\n%2Ftmp\n";
+            QVERIFY(file.write(head) == head.size());
+            const QByteArray block(1024 * 1024, kind == "spaces" ? ' ' : '\n');
+            for (int i = 0; i < 63; ++i)
+                QVERIFY(file.write(block) == block.size());
+            QVERIFY(file.write(block.first(block.size() - head.size() - 1) + '\n'));
+        }
+        QVERIFY(
+            refusedInChild([&path] { RenameJournal(path).read(); }, path, 20, 384 * 1024 * 1024));
+    }
+
+    void cleaned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("accents") << "Canción Última.mp3"
+                                 << "Cancion_Ultima.mp3";
+        QTest::newRow("eñe") << "Año Ñandú.txt"
+                             << "Ano_Nandu.txt";
+        QTest::newRow("diaeresis") << "pingüino.jpg"
+                                   << "pinguino.jpg";
+        QTest::newRow("refused characters") << "a\\b:c*d?e\"f<g>h|i.txt"
+                                            << "abcdefghi.txt";
+        QTest::newRow("blanks and tabs") << "dos  espacios\tya"
+                                         << "dos__espacios_ya";
+        QTest::newRow("control characters") << QStringLiteral("a\x01"
+                                                              "b\x7f.txt")
+                                            << "ab.txt";
+        QTest::newRow("already clean") << "foto_001.jpg"
+                                       << "foto_001.jpg";
+        QTest::newRow("other letters stay") << "ß ø 東京.txt"
+                                            << "ß_ø_東京.txt";
+        QTest::newRow("other scripts keep their marks") << "ά कं.txt"
+                                                        << "ά_कं.txt";
+        QTest::newRow("nothing left") << "???"
+                                      << "???";
+        QTest::newRow("would be hidden") << "*.txt"
+                                         << "_.txt";
+    }
+
+    void cleaned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, clean);
+        QCOMPARE(NewNames::cleaned(name), clean);
+        QCOMPARE(NewNames::cleaned(clean), clean);
+    }
+
+    void spanishOrder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeNamed(dir, {"zeta", "ábaco", "Árbol", "abeto", "ñu", "nube", "oca", "img10",
+                                "img2", "Éxito", "espejo"}));
+        QCOMPARE(FolderListing::files(dir.path(), FileMask("*.*")),
+                 (QStringList{"ábaco", "abeto", "Árbol", "espejo", "Éxito", "img2", "img10", "nube",
+                              "ñu", "oca", "zeta"}));
     }
 
     void journalFormat_data()

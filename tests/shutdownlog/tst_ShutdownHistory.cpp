@@ -1,9 +1,14 @@
 #include "common/KorError.h"
 #include "common/ShutdownHistory.h"
 
+#include "../common/BoundedChild.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,9 +38,9 @@ private slots:
         QVERIFY(!ShutdownHistory::lastCut(history.path()));
 
         QVERIFY(history.noteBoot(at(8500), "b1", at(1000)));
-        // The same boot again, also with its time stepped by the clock, adds nothing.
+        // The same boot again, also with its time trimmed by the clock, adds nothing.
         QVERIFY(!history.noteBoot(at(8500), "b1", at(9000)));
-        QVERIFY(!history.noteBoot(at(8800), "b1", at(9000)));
+        QVERIFY(!history.noteBoot(at(8560), "b1", at(9000)));
         // A later boot with no new record: the cut was counted already.
         QVERIFY(!history.noteBoot(at(20000), "b2", at(1000)));
         QVERIFY(history.noteBoot(at(29000), "b3", at(30000)));
@@ -98,6 +103,75 @@ private slots:
         const QByteArray written = file.readAll();
         QVERIFY(written.endsWith("\n- 700000\n"));
         QVERIFY(!written.contains("palabras"));
+    }
+
+    // The clock was set while a boot ran (a wrong hardware clock put right by the network): the
+    // boot keeps its new time and the step, and every rewrite keeps both.
+    void clockSetWhileABootRuns_data()
+    {
+        QTest::addColumn<qint64>("moved");
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("forward an hour") << qint64(3600) << qint64(3600);
+        QTest::newRow("back an hour") << qint64(-3600) << qint64(-3600);
+        QTest::newRow("a minute is no jump") << qint64(60) << qint64(0);
+    }
+
+    void clockSetWhileABootRuns()
+    {
+        QFETCH(qint64, moved);
+        QFETCH(qint64, step);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cortes.hist"));
+        ShutdownHistory history(path);
+        QVERIFY(history.noteBoot(at(100000), "b1", at(90000)));
+        QCOMPARE(history.noteBoot(at(100000 + moved), "b1", at(90000)), step != 0);
+        QVERIFY(history.noteBoot(at(200000), "b2", at(190000)));
+        const QList<ShutdownCut> cuts = history.all();
+        QCOMPARE(cuts.size(), 2);
+        QCOMPARE(cuts[0].clockStep, step);
+        QCOMPARE(cuts[0].boot, at(100000 + (step != 0 ? moved : 0)));
+        QCOMPARE(cuts[1].clockStep, qint64(0));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray lines = file.readAll();
+        // Each boot's own line stays as it always was; the step is a line of its own.
+        const QByteArray boot = "90000 " + QByteArray::number(cuts[0].boot.toSecsSinceEpoch());
+        QVERIFY(lines.startsWith(boot + " b1\n"));
+        QCOMPARE(lines.contains("salto " + QByteArray::number(step) + ' '), step != 0);
+    }
+
+    // A history that is no regular file is refused at once, never read through nor replaced.
+    void historyThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void historyThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cortes.hist"));
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "fifo") {
+            QCOMPARE(mkfifo(name.constData(), 0600), 0);
+        } else if (kind == "link") {
+            writeFile(dir.filePath(QStringLiteral("otro")), "1000 8500 b1\n");
+            QCOMPARE(symlink("otro", name.constData()), 0);
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cortes.hist")));
+        }
+        QVERIFY(refusedInChild([&path] { ShutdownHistory(path).all(); }, path));
+        QVERIFY(!ShutdownHistory::lastCut(path));
+        ShutdownHistory history(path);
+        QVERIFY_THROWS_EXCEPTION(KorError, history.noteBoot(at(20000), "b2", at(19000)));
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), kind == "link");
+        QCOMPARE(after.isDir(), kind == "folder");
+        if (kind == "link")
+            QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("otro"))).size(), 13);
     }
 
     void unwritable()

@@ -1,4 +1,6 @@
+#include "../common/BoundedChild.h"
 #include "common/ErrorGuard.h"
+#include "common/FileChoice.h"
 #include "common/IniFile.h"
 #include "common/KorError.h"
 #include "FakeToolHost.h"
@@ -8,13 +10,30 @@
 #include "shutdownlog/ShutdownLogFile.h"
 #include "shutdownlog/Thoralog.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
+
+// Keeps the folder every save dialog was opened in.
+class FolderPrompter : public ScriptedPrompter
+{
+public:
+    QString saveFileName(const QString &caption, const QString &folder,
+                         const QString &filter) override
+    {
+        folders << folder;
+        return ScriptedPrompter::saveFileName(caption, folder, filter);
+    }
+    QStringList folders;
+};
 
 // A window recording into a state folder that does not exist yet.
 struct Fixture
@@ -51,7 +70,7 @@ struct Fixture
     QString path;
     std::optional<BootTime::Boot> boot;
     FakeToolHost host;
-    ScriptedPrompter prompter;
+    FolderPrompter prompter;
     Thoralog window;
 };
 
@@ -220,9 +239,148 @@ private slots:
                                 "2026-12-21 03:12:47,2026-12-21 05:17:52,2 h 05 min\r\n"));
         f.button("exportar")->click(); // cancelled: nothing written, nothing said
         QVERIFY(f.prompter.messages.isEmpty());
-        f.prompter.fileAnswers.enqueue(f.dir.filePath(QStringLiteral("no/cortes.csv")));
+    }
+
+    // The suite's save dialog: it starts at home or in the last folder used, adds ".csv", and
+    // a refused save names the file and the cause.
+    void exportCsv()
+    {
+        Fixture f;
+        const QString start = FileChoice::startFolder();
+        QVERIFY(start != QDir::currentPath() || start == QDir::homePath());
+        f.prompter.fileAnswers.enqueue(f.dir.filePath(QStringLiteral("cortes-horalog")));
         f.button("exportar")->click();
-        QCOMPARE(f.prompter.messages, QStringList{ErrorGuard::text(InOutError(ENOENT))});
+        QCOMPARE(f.prompter.folders.first(), start);
+        QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("cortes-horalog.csv"))));
+        QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("cortes-horalog"))));
+        const QString missing = f.dir.filePath(QStringLiteral("no/cortes.csv"));
+        f.prompter.fileAnswers.enqueue(missing);
+        f.button("exportar")->click();
+        QCOMPARE(f.prompter.folders.at(1), f.dir.path());
+        QCOMPARE(f.prompter.messages,
+                 QStringList{QStringLiteral("Error:\r(InOutError) No se ha podido guardar %1: la "
+                                            "carpeta no existe")
+                                 .arg(missing)});
+    }
+
+    // After a cut, the summary and "Averiguar última desconexión" name the same moment as
+    // soon as the window shows, before recording starts again.
+    void summaryAgreesWithTheLastDisconnection()
+    {
+        Fixture f;
+        const QString history = QFileInfo(f.path).absolutePath() + QStringLiteral("/cortes.hist");
+        ShutdownHistory(history).noteBoot(at("20/12/2026 08:00:00"), "arranque-1",
+                                          at("20/12/2026 01:00:00"));
+        ShutdownLogFile(f.path).record(QStringLiteral("01:55:12"), QStringLiteral("04/01/2027"));
+        QFile log(f.path);
+        QVERIFY(log.open(QIODevice::ReadWrite));
+        QVERIFY(log.setFileTime(at("04/01/2027 01:55:12"), QFileDevice::FileModificationTime));
+        log.close();
+        f.boot = BootTime::Boot{at("04/01/2027 07:30:00"), "arranque-2"};
+        f.window.hide();
+        f.window.show();
+        QCOMPARE(f.text("Label8"),
+                 QStringLiteral("Último corte: 01:55:12 del 04/01/2027, duró 5 h 34 min"));
+        f.button("SpeedButton3")->click();
+        QCOMPARE(f.text("Label6"), QStringLiteral("A las 01:55:12 El 04/01/2027"));
+        // Looking writes nothing; recording notes the cut, and the summary stays.
+        QCOMPARE(ShutdownHistory(history).all().size(), 1);
+        f.button("b1")->click();
+        f.button("b2")->click();
+        QCOMPARE(ShutdownHistory(history).all().size(), 2);
+        QCOMPARE(f.text("Label8"),
+                 QStringLiteral("Último corte: 01:55:12 del 04/01/2027, duró 5 h 34 min"));
+    }
+
+    // The log or the history is a FIFO: Horalog says so instead of freezing the suite.
+    void stateFilesThatAreNoFiles()
+    {
+        Fixture f;
+        QVERIFY(QDir().mkpath(QFileInfo(f.path).absolutePath()));
+        QCOMPARE(mkfifo(QFile::encodeName(f.path).constData(), 0600), 0);
+        const QString path = f.path;
+        QVERIFY(refusedInChild([&path] { ShutdownLogFile(path).last(); }, path));
+        f.button("SpeedButton3")->click();
+        QCOMPARE(f.prompter.messages,
+                 QStringList{QStringLiteral("Error:\r(InOutError) No se ha podido leer %1: no es "
+                                            "un archivo normal")
+                                 .arg(f.path)});
+
+        const QString history = QFileInfo(f.path).absolutePath() + QStringLiteral("/cortes.hist");
+        QCOMPARE(mkfifo(QFile::encodeName(history).constData(), 0600), 0);
+        f.window.hide();
+        f.window.show();
+        QCOMPARE(f.prompter.messages.size(), 2);
+        QVERIFY(f.prompter.messages.last().contains(history));
+    }
+
+    // Boots at which the clock jumped are marked in the summary and listed on request.
+    void clockJumps()
+    {
+        Fixture f;
+        f.button("saltos")->click();
+        QCOMPARE(f.prompter.messages.last(),
+                 QStringLiteral("No hay saltos del reloj en el historial"));
+        const QString history = QFileInfo(f.path).absolutePath() + QStringLiteral("/cortes.hist");
+        ShutdownHistory cuts(history);
+        cuts.noteBoot(at("20/12/2026 08:00:00"), "arranque-1", at("20/12/2026 09:00:00"));
+        cuts.noteBoot(at("21/12/2026 08:00:00"), "arranque-2", at("21/12/2026 01:00:00"));
+        cuts.noteBoot(at("21/12/2026 09:00:00"), "arranque-2", at("21/12/2026 01:00:00"));
+        f.window.hide();
+        f.window.show();
+        QCOMPARE(f.text("Label8"),
+                 QStringLiteral("Último corte: 01:00:00 del 21/12/2026, duró 8 h 00 min (el reloj "
+                                "se adelantó 1 h 00 min)"));
+        f.button("saltos")->click();
+        QCOMPARE(f.prompter.messages.last(),
+                 QStringLiteral("Saltos del reloj en el historial:\r\n"
+                                "Arranque del 21/12/2026 a las 09:00:00: el reloj se adelantó 1 h "
+                                "00 min\r\n"
+                                "Arranque del 20/12/2026 a las 08:00:00: el reloj se atrasó al "
+                                "menos 1 h 00 min"));
+    }
+
+    // The clock is put right while recording: the cut it ended keeps the step.
+    void clockSetWhileRecording()
+    {
+        Fixture f;
+        leaveLog(f.path, at("21/12/2026 01:00:00"));
+        f.boot = BootTime::Boot{at("21/12/2026 08:00:00"), "arranque-2"};
+        f.button("b1")->click();
+        QCOMPARE(f.text("Label8"),
+                 QStringLiteral("Último corte: 01:00:00 del 21/12/2026, duró 7 h 00 min"));
+        f.waitForTicks();
+        f.boot->time = at("21/12/2026 09:00:00");
+        f.waitForTicks(2);
+        QCOMPARE(f.text("Label8"),
+                 QStringLiteral("Último corte: 01:00:00 del 21/12/2026, duró 8 h 00 min (el reloj "
+                                "se adelantó 1 h 00 min)"));
+        const QString history = QFileInfo(f.path).absolutePath() + QStringLiteral("/cortes.hist");
+        QCOMPARE(ShutdownHistory(history).all().size(), 1);
+        QCOMPARE(ShutdownHistory(history).all().last().clockStep, qint64(3600));
+        f.waitForTicks(2); // noted once
+        QCOMPARE(ShutdownHistory(history).all().last().clockStep, qint64(3600));
+    }
+
+    // A screen reader hears a name for the note at the bottom, and Tab reaches every control
+    // in reading order.
+    void keyboardAndScreenReader()
+    {
+        Fixture f;
+        QCOMPARE(f.window.windowTitle(), QStringLiteral("Horalog 1.2"));
+        QCOMPARE(f.get<QPlainTextEdit>("Memo1")->accessibleName(),
+                 QStringLiteral("Dónde se guarda la hora"));
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.button("b1")->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        // "Desactivar" and "Borrar datos almacenados" start disabled.
+        QCOMPARE(reached, (QStringList{"SpeedButton1", "exportar", "SpeedButton3", "saltos",
+                                       "Memo1", "b1"}));
     }
 
     void noCutWithoutLogOrBootTime()
@@ -267,6 +425,17 @@ private slots:
         QTest::newRow("clock set back")
             << at("21/12/2026 03:12:47") << at("21/12/2026 02:00:00")
             << "Último corte: 03:12:47 del 21/12/2026, " + jumped << jumped;
+    }
+
+    void clockStepInTheReport()
+    {
+        const ShutdownCut cut{at("21/12/2026 01:00:00"), at("21/12/2026 03:30:00"), false, -5400};
+        QCOMPARE(CutReport::summary(cut),
+                 QStringLiteral("Último corte: 01:00:00 del 21/12/2026, duró 2 h 30 min (el reloj "
+                                "se atrasó 1 h 30 min)"));
+        QCOMPARE(QString::fromUtf8(CutReport::csv({cut})).split("\r\n").at(1),
+                 QStringLiteral("2026-12-21 01:00:00,2026-12-21 03:30:00,2 h 30 min (el reloj se "
+                                "atrasó 1 h 30 min)"));
     }
 
     void summary()
