@@ -7,8 +7,10 @@
 namespace DniLetter {
 /// A negative number always gives 'T'.
 QChar letter(int number);
-/// For X, Y or Z and seven digits, "La letra del NIE: " + the letter of the number with 0, 1 or 2
-/// in the letter's place; otherwise "La letra del DNI: " + the letter. Throws ConvertError when
-/// `text` is neither a NIE nor a 32-bit number.
+/// Blanks anywhere are ignored. For X, Y or Z and seven digits, "La letra del NIE: " + the letter
+/// of the number with 0, 1 or 2 in the letter's place; for up to eight digits, "La letra del
+/// DNI: " + the letter. A DNI or NIE written with its letter has the letter checked. A negative
+/// number or one of more than eight digits is refused with a Spanish sentence. Throws
+/// ConvertError when `text` is none of these and no whole number.
 QString answer(const QString &text);
 } // namespace DniLetter

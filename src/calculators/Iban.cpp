@@ -59,6 +59,26 @@ QString twoDigits(int number)
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
+// What is wrong with a Spanish account of 20 characters, empty when nothing: its characters,
+// then its own control digits. `subject` and `ofIt` name it in the sentence ("el CCC", "del
+// CCC"); `before` is how many characters of the text come before it.
+QString cccProblem(const QString &digits, const QString &subject, const QString &ofIt,
+                   qsizetype before)
+{
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (!isDigit(digits[i]))
+            return QStringLiteral("%1 solo puede tener cifras, y el carácter %2 es «%3»")
+                .arg(subject)
+                .arg(before + i + 1)
+                .arg(digits[i]);
+    }
+    const int expected = BankCheckDigits::checkDigits(digits.left(8), digits.right(10));
+    if (digits.mid(8, 2).toInt() != expected)
+        return QStringLiteral("los dígitos de control %1 no son correctos: deberían ser %2")
+            .arg(ofIt, twoDigits(expected));
+    return QString();
+}
+
 } // namespace
 
 QString compact(const QString &text)
@@ -99,6 +119,10 @@ QString problem(const QString &text)
     const int check = iban.mid(2, 2).toInt();
     if (check < 2 || check > 98 || mod97(iban.mid(4) + iban.left(4)) != 1)
         return QStringLiteral("los dígitos de control no cuadran");
+    // A Spanish IBAN holds a whole CCC, whose own rule a bank checks too.
+    if (country == QLatin1String("ES"))
+        return cccProblem(iban.mid(4), QStringLiteral("la cuenta española"),
+                          QStringLiteral("de la cuenta española"), 4);
     return QString();
 }
 
@@ -116,12 +140,12 @@ QString grouped(const QString &iban)
 QString fromCccAnswer(const QString &ccc)
 {
     const QString digits = compact(ccc);
-    if (digits.size() != CccLength || !std::all_of(digits.begin(), digits.end(), isDigit))
+    if (digits.size() != CccLength)
         return QStringLiteral("El CCC ha de tener 20 cifras: entidad, oficina, control y cuenta");
-    const int expected = BankCheckDigits::checkDigits(digits.left(8), digits.right(10));
-    if (digits.mid(8, 2).toInt() != expected)
-        return QStringLiteral("Los dígitos de control del CCC no son correctos: deberían ser %1")
-            .arg(twoDigits(expected));
+    if (const QString wrong =
+            cccProblem(digits, QStringLiteral("el CCC"), QStringLiteral("del CCC"), 0);
+        !wrong.isEmpty())
+        return wrong.left(1).toUpper() + wrong.mid(1);
     const QString country = QStringLiteral("ES");
     return QStringLiteral("IBAN: ") +
            grouped(country + twoDigits(checkDigits(country, digits)) + digits);

@@ -59,7 +59,8 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
     ageBox->setPalette(accentPalette);
     ageBox->setAutoFillBackground(true);
     auto *ageLayout = new QHBoxLayout(ageBox);
-    edadd = addEdit(ageBox, QStringLiteral("edadd"), QStringLiteral("07/09/1969"));
+    edadd = spoken(addEdit(ageBox, QStringLiteral("edadd"), QStringLiteral("07/09/1969")),
+                   QStringLiteral("Fecha de nacimiento"));
     SpeedButton7 = addButton(ageBox, QStringLiteral("SpeedButton7"), QStringLiteral("Calcular"),
                              &Tcalculo::SpeedButton7Click);
     ageLayout->addWidget(edadd);
@@ -95,7 +96,9 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
 
     auto *julianBox = new QGroupBox(QStringLiteral(" Fecha Juliana "), this);
     auto *julianLayout = new QHBoxLayout(julianBox);
-    FlatEdit4 = addEdit(julianBox, QStringLiteral("FlatEdit4"), QStringLiteral("14/09/2007"));
+    FlatEdit4 =
+        spoken(addEdit(julianBox, QStringLiteral("FlatEdit4"), QStringLiteral("14/09/2007")),
+               QStringLiteral("Fecha de la que saber el día del año"));
     SpeedButton3 = addButton(julianBox, QStringLiteral("SpeedButton3"), QStringLiteral("Calcular"),
                              &Tcalculo::SpeedButton3Click);
     SpeedButton4 = addButton(julianBox, QStringLiteral("SpeedButton4"), QStringLiteral("?"),
@@ -107,7 +110,15 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
 
     auto *dniBox = new QGroupBox(QStringLiteral(" Calcula letra del DNI "), this);
     auto *dniLayout = new QHBoxLayout(dniBox);
-    dni = addEdit(dniBox, QStringLiteral("dni"), QStringLiteral("12345678"));
+    dni = spoken(addEdit(dniBox, QStringLiteral("dni"), QStringLiteral("12345678")),
+                 QStringLiteral("DNI o NIE"));
+    // The caption names the DNI only; what else the box takes is said here.
+    const QString alsoNie = QStringLiteral("También para un NIE (X, Y o Z y siete cifras). Con la "
+                                           "letra escrita al final, la comprueba.");
+    for (QWidget *told : {static_cast<QWidget *>(dniBox), static_cast<QWidget *>(dni)}) {
+        told->setToolTip(alsoNie);
+        told->setAccessibleDescription(alsoNie);
+    }
     SpeedButton2 = addButton(dniBox, QStringLiteral("SpeedButton2"), QStringLiteral("Calcular"),
                              &Tcalculo::SpeedButton2Click);
     dniLayout->addWidget(dni);
@@ -127,7 +138,9 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
 
     auto *socialBox = new QGroupBox(QStringLiteral(" Número de la seguridad social "), this);
     auto *socialLayout = new QGridLayout(socialBox);
-    FlatEdit1 = addEdit(socialBox, QStringLiteral("FlatEdit1"), QStringLiteral("28/1234567/42"));
+    FlatEdit1 =
+        spoken(addEdit(socialBox, QStringLiteral("FlatEdit1"), QStringLiteral("28/1234567/42")),
+               QStringLiteral("Número de la seguridad social"));
     SpeedButton8 = addButton(socialBox, QStringLiteral("SpeedButton8"), QStringLiteral("Verificar"),
                              &Tcalculo::SpeedButton8Click);
     Label4 =
@@ -176,10 +189,8 @@ Tcalculo::Tcalculo([[maybe_unused]] ToolHost &host, const Clock &clock, QWidget 
 
 QLineEdit *Tcalculo::addEdit(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *edit = named(new QLineEdit(text, parent), name);
-    // The boxes are reached with the mouse only, never with Tab.
-    edit->setFocusPolicy(Qt::ClickFocus);
-    return edit;
+    // Made in reading order, which is the order Tab goes through them.
+    return named(new QLineEdit(text, parent), name);
 }
 
 QPushButton *Tcalculo::addButton(QWidget *parent, const QString &name, const QString &caption,

@@ -73,7 +73,8 @@ Result after(const QDate &from, int count)
         const auto holiday = std::find_if(holidays.cbegin(), holidays.cend(),
                                           [&](const Holiday &h) { return h.date == result.date; });
         if (holiday != holidays.cend()) {
-            result.skipped.append(*holiday);
+            if (result.skippedCount++ < ListedHolidays)
+                result.skipped.append(*holiday);
             continue;
         }
         --left;
@@ -85,13 +86,17 @@ QString answer(const QString &count, const QDate &today)
 {
     const int days = LocaleText::toInt(count);
     const Result result = after(today, days);
-    QString text = QStringLiteral("Tras %1 días hábiles, estaremos a: %2")
+    const bool one = days == 1 || days == -1;
+    QString text = QStringLiteral("Tras %1 %2, estaremos a: %3")
                        .arg(days)
+                       .arg(one ? QStringLiteral("día hábil") : QStringLiteral("días hábiles"))
                        .arg(LocaleText::shortDate(result.date));
     if (!result.skipped.isEmpty())
         text += QStringLiteral("\r\nFestivos nacionales saltados:");
     for (const Holiday &holiday : result.skipped)
         text += QStringLiteral("\r\n%1 %2").arg(LocaleText::shortDate(holiday.date), holiday.name);
+    if (result.skippedCount > result.skipped.size())
+        text += QStringLiteral("\r\n… y %1 más").arg(result.skippedCount - result.skipped.size());
     return text;
 }
 

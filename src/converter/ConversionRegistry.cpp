@@ -23,6 +23,18 @@ int ConversionRegistry::addType(int family, const QString &name, long double fac
         [factor](long double v) { return v / factor; });
 }
 
+int ConversionRegistry::addApproximateType(int family, const QString &name, long double factor,
+                                           const QString &note)
+{
+    if (factor == 0)
+        throw ConversionError::zeroFactor(name);
+    checkFamily(family);
+    m_types.emplace_back(
+        name, family, [factor](long double v) { return v * factor; },
+        [factor](long double v) { return v / factor; }, note);
+    return static_cast<int>(m_types.size() - 1);
+}
+
 int ConversionRegistry::addType(int family, const QString &name, UnitType::Formula toBase,
                                 UnitType::Formula fromBase)
 {

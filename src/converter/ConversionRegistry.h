@@ -17,6 +17,10 @@ public:
     /// Adds a type worth `factor` base units; a factor of 0 throws ConversionError and adds
     /// nothing. Returns the type's identity.
     int addType(int family, const QString &name, long double factor);
+    /// Adds a type worth `factor` base units by a convention or a region's custom, which `note`
+    /// names; what it converts to or from is only near.
+    int addApproximateType(int family, const QString &name, long double factor,
+                           const QString &note);
     /// Adds a type converted by a pair of formulas; returns its identity.
     int addType(int family, const QString &name, UnitType::Formula toBase,
                 UnitType::Formula fromBase);

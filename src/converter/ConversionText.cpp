@@ -56,11 +56,15 @@ QStringList resultLines(const ConversionRegistry &registry, const QString &value
     QStringList lines;
     try {
         const long double value = readValue(valueText);
+        const UnitType &source = registry.type(*selected);
         for (const int target : targets) {
             const long double result = registry.convert(value, *selected, target);
             if (!std::isfinite(result))
                 return lines << failed;
-            lines << amount(result) + QLatin1Char(' ') + registry.type(target).name();
+            const UnitType &unit = registry.type(target);
+            const bool near = target != *selected && (source.approximate() || unit.approximate());
+            lines << (near ? QStringLiteral("≈ ") : QString()) + amount(result) + QLatin1Char(' ') +
+                         unit.name();
         }
     } catch (const std::exception &) {
         lines << failed;

@@ -13,7 +13,8 @@ long double readValue(const QString &text);
 /// `value` rounded to 15 significant digits, as "%n" (group separators, two decimals) below
 /// 1E15 and in the general format's exponent form from there on.
 QString amount(long double value);
-/// One "%n %s" line per target type for `valueText` in type `selected`; a single
+/// One "%n %s" line per target type for `valueText` in type `selected`, begun with "≈ " when
+/// one of the two types is only approximate; a single
 /// "Seleccione unidad a convertir" without a selection; the lines up to a failure followed by
 /// "No se puede analizar el valor".
 QStringList resultLines(const ConversionRegistry &registry, const QString &valueText,

@@ -134,6 +134,72 @@ constexpr FactorType times[] = {
     {u"Milenios", 1000 * year},
 };
 
+// The old units of Castile, as the tables that brought in the metric system gave them. Each town
+// kept its own: these are the standards of Castile, and what they give is only near.
+struct RegionalType
+{
+    const char16_t *name;
+    long double factor; // in the family's base unit
+    const char16_t *note;
+};
+
+constexpr long double vara = 0.835905L;    // metres
+constexpr long double fanega = 0.0555L;    // cubic metres of grain
+constexpr long double cantara = 0.016133L; // cubic metres of wine
+constexpr long double libra = 460.093L;    // grams
+constexpr const char16_t *byVara = u"Valor castellano (vara de Burgos); cambia según la región";
+constexpr const char16_t *byFanega = u"Valor castellano (fanega de Ávila); cambia según la región";
+constexpr const char16_t *byCantara =
+    u"Valor castellano (cántara de Toledo); cambia según la región";
+constexpr const char16_t *byLibra = u"Valor castellano (marco de Burgos); cambia según la región";
+
+constexpr RegionalType castilianLengths[] = {
+    {u"Varas (Castilla)", vara, byVara},
+    {u"Pies (Castilla)", vara / 3, byVara},
+    {u"Pulgadas (Castilla)", vara / 36, byVara},
+    {u"Palmos (Castilla)", vara / 4, byVara},
+    // The legua of 20 000 pies.
+    {u"Leguas (Castilla)", 20000 * vara / 3, byVara},
+};
+constexpr RegionalType castilianAreas[] = {
+    // 576 estadales of four varas square: 9216 square varas.
+    {u"Fanegas de tierra (Castilla)", 9216 * vara *vara, byVara},
+    {u"Celemines de tierra (Castilla)", 768 * vara *vara, byVara},
+};
+constexpr RegionalType castilianVolumes[] = {
+    {u"Fanegas de grano (Castilla)", fanega, byFanega},
+    {u"Celemines de grano (Castilla)", fanega / 12, byFanega},
+    {u"Cuartillos de grano (Castilla)", fanega / 48, byFanega},
+    {u"Cántaras (Castilla)", cantara, byCantara},
+    {u"Azumbres (Castilla)", cantara / 8, byCantara},
+    {u"Cuartillos de líquido (Castilla)", cantara / 32, byCantara},
+};
+constexpr RegionalType castilianMasses[] = {
+    {u"Arrobas (Castilla)", 25 * libra, byLibra},
+    {u"Quintales (Castilla)", 100 * libra, byLibra},
+    {u"Libras (Castilla)", libra, byLibra},
+    {u"Onzas (Castilla)", libra / 16, byLibra},
+};
+
+// The regional types go after the family's own, which keep their places.
+void addRegional(ConversionRegistry &registry, const char16_t *familyName,
+                 std::span<const RegionalType> types)
+{
+    for (const int family : registry.families()) {
+        if (registry.familyName(family) != QString::fromUtf16(familyName))
+            continue;
+        for (const RegionalType &type : types)
+            registry.addApproximateType(family, QString::fromUtf16(type.name), type.factor,
+                                        QString::fromUtf16(type.note));
+    }
+}
+
+// A rise or fall of temperature: a difference of 1 °C is 1 K and 1,8 °F, with no offset.
+constexpr FactorType temperatureDifferences[] = {
+    {u"Celsius", 1},        {u"Kelvin", 1},         {u"Fahrenheit", 5 / 9.0L},
+    {u"Rankine", 5 / 9.0L}, {u"Reaumur", 5 / 4.0L},
+};
+
 long double fahrenheitToCelsius(long double f)
 {
     return (f - 32) * 5 / 9;
@@ -172,6 +238,11 @@ void registerAll(ConversionRegistry &registry)
     addFamily(registry, u"Masas", masses);
     addTemperatures(registry);
     addFamily(registry, u"Tiempo", times);
+    addRegional(registry, u"Distancias", castilianLengths);
+    addRegional(registry, u"Áreas", castilianAreas);
+    addRegional(registry, u"Volúmenes", castilianVolumes);
+    addRegional(registry, u"Masas", castilianMasses);
+    addFamily(registry, u"Temperaturas (diferencia)", temperatureDifferences);
 }
 
 const ConversionRegistry &registry()

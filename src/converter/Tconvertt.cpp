@@ -1,5 +1,6 @@
 #include "converter/Tconvertt.h"
 
+#include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
 #include "common/ScreenCentre.h"
 #include "common/WhiteBackground.h"
@@ -35,18 +36,19 @@ Tconvertt::Tconvertt(ToolHost &, QWidget *owner)
     setFixedSize(346, 414);
     WhiteBackground::paint(*this);
 
-    ConvFamilies->setObjectName(QStringLiteral("ConvFamilies"));
-    ConvFamilies->setAccessibleName(QStringLiteral("ConvFamilies"));
+    // No caption stands beside these: each says what it holds.
+    named(ConvFamilies, QStringLiteral("ConvFamilies"));
+    spoken(ConvFamilies, QStringLiteral("Tipo de medida"));
     ConvFamilies->setExpanding(false);
-    ConvValue->setObjectName(QStringLiteral("ConvValue"));
-    ConvValue->setAccessibleName(QStringLiteral("ConvValue"));
+    named(ConvValue, QStringLiteral("ConvValue"));
+    spoken(ConvValue, QStringLiteral("Valor a convertir"));
     ConvValue->setText(QStringLiteral("1"));
     ConvValue->setMinimumWidth(110);
-    ConvTypes->setObjectName(QStringLiteral("ConvTypes"));
-    ConvTypes->setAccessibleName(QStringLiteral("ConvTypes"));
+    named(ConvTypes, QStringLiteral("ConvTypes"));
+    spoken(ConvTypes, QStringLiteral("Unidad del valor"));
     ConvTypes->setMaxVisibleItems(30);
-    ConvResults->setObjectName(QStringLiteral("ConvResults"));
-    ConvResults->setAccessibleName(QStringLiteral("ConvResults"));
+    named(ConvResults, QStringLiteral("ConvResults"));
+    spoken(ConvResults, QStringLiteral("El valor en cada unidad"));
     ConvResults->setReadOnly(true);
     ConvResults->setLineWrapMode(QPlainTextEdit::NoWrap);
     ConvResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -104,7 +106,7 @@ int Tconvertt::widthForTexts() const
             .width();
     const int valueAndUnit = ConvValue->minimumWidth() + pane->layout()->spacing() + unitBox;
     // A result line: a long amount, a blank and the unit's name, beside the scroll bar.
-    const int resultLine = fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999,99 ")) +
+    const int resultLine = fontMetrics().horizontalAdvance(QStringLiteral("≈ -999.999.999,99 ")) +
                            longestName + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                            2 * ConvResults->frameWidth() +
                            2 * int(ConvResults->document()->documentMargin()) + 4;
@@ -142,8 +144,12 @@ void Tconvertt::fillTypes()
         ConvTypes->clear();
         const int tab = ConvFamilies->currentIndex();
         if (tab >= 0) {
-            for (const int type : m_registry.types(ConvFamilies->tabData(tab).toInt()))
-                ConvTypes->addItem(m_registry.type(type).name(), type);
+            for (const int type : m_registry.types(ConvFamilies->tabData(tab).toInt())) {
+                const UnitType &unit = m_registry.type(type);
+                ConvTypes->addItem(unit.name(), type);
+                if (unit.approximate())
+                    ConvTypes->setItemData(ConvTypes->count() - 1, unit.note(), Qt::ToolTipRole);
+            }
         }
         ConvTypes->setCurrentIndex(0);
     }

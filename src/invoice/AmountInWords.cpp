@@ -1,12 +1,10 @@
 #include "invoice/AmountInWords.h"
 
-#include "common/KorError.h"
-#include "common/LocaleText.h"
+#include "invoice/Money.h"
 
-#include <QLocale>
+#include <QStringList>
 
 #include <array>
-#include <cmath>
 
 namespace AmountInWords {
 
@@ -98,48 +96,6 @@ Currency currencyOf(const QString &typed)
             QStringLiteral("céntimo")};
 }
 
-// The total in cents, rounded half away from zero on its decimal digits.
-std::optional<qint64> cents(const QString &total)
-{
-    long double value = 0;
-    try {
-        value = LocaleText::toFloat(total);
-    } catch (const ConvertError &) {
-        return std::nullopt;
-    }
-    const QString decimal = QLocale().decimalPoint();
-    QString text = total.trimmed();
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative || text.startsWith(QLatin1Char('+')))
-        text.remove(0, 1);
-    qint64 result = 0;
-    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
-        // Only very large or very small amounts are written with an exponent.
-        const long double rounded = std::round(std::fabs(value) * 100);
-        if (rounded > (long double)Largest * 100 + 99)
-            return std::nullopt;
-        result = qint64(rounded);
-    } else {
-        const qsizetype point = text.indexOf(decimal);
-        const QString whole = (point < 0 ? text : text.left(point));
-        QString fraction = point < 0 ? QString() : text.mid(point + decimal.size());
-        fraction = (fraction + QStringLiteral("000")).left(3);
-        QString digits = whole;
-        while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-            digits.remove(0, 1);
-        if (digits.isEmpty())
-            digits = QStringLiteral("0");
-        bool ok = false;
-        const qint64 units = digits.size() <= 13 ? digits.toLongLong(&ok) : 0;
-        if (!ok)
-            return std::nullopt;
-        result = units * 100 + fraction.left(2).toInt() + (fraction[2] >= QLatin1Char('5') ? 1 : 0);
-        if (result > Largest * 100 + 99)
-            return std::nullopt;
-    }
-    return negative ? -result : result;
-}
-
 } // namespace
 
 QString number(qint64 value, Gender gender)
@@ -160,7 +116,7 @@ QString number(qint64 value, Gender gender)
 
 std::optional<QString> sentence(const QString &total, const QString &currencyText)
 {
-    const std::optional<qint64> amount = cents(total);
+    const std::optional<qint64> amount = Money::cents(total);
     if (!amount)
         return std::nullopt;
     const Currency currency = currencyOf(currencyText);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace InvoiceControls;
@@ -23,12 +24,18 @@ BottomPanel BottomPanel::build(QWidget *window)
                              QRect(350, 8, 130, 32));
     built.print = button(frame, QStringLiteral("SpeedButton2"), QStringLiteral("Imprimir"),
                          QRect(490, 8, 130, 32));
-    QComboBox *currency = named(new QComboBox(frame), QStringLiteral("moneda"));
+    QComboBox *currency =
+        spoken(named(new QComboBox(frame), QStringLiteral("moneda")), QStringLiteral("Moneda"));
     built.currency = currency;
     currency->setGeometry(630, 10, 124, 28);
     currency->setEditable(true);
     currency->setInsertPolicy(QComboBox::NoInsert);
     currency->addItems({QStringLiteral("Euros"), QStringLiteral("Pesos")});
     currency->setCurrentIndex(0);
+    // The box a currency is typed into speaks for the combo box it belongs to.
+    spoken(currency->lineEdit(), QStringLiteral("Moneda"));
+    const QString choices = QStringLiteral("Euros, Pesos u otra moneda que se escriba");
+    currency->setAccessibleDescription(choices);
+    currency->lineEdit()->setAccessibleDescription(choices);
     return built;
 }

@@ -20,6 +20,7 @@ void setTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
 }
 
@@ -32,9 +33,7 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, const
 
 QLineEdit *resultEdit(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    QLineEdit *box = edit(parent, name, QStringLiteral("0"), geometry);
-    box->setFocusPolicy(Qt::ClickFocus);
-    return box;
+    return edit(parent, name, QStringLiteral("0"), geometry);
 }
 
 QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)

@@ -32,14 +32,28 @@ public:
     /// Places are dots at this resolution, scaled to the device's own.
     static constexpr int LayoutDpi = 300;
 
+    /// Text stays this far from the paper's right and bottom edges, also where the printer says
+    /// it would print closer: a quarter of an inch, which nearly every printer reaches.
+    static constexpr qreal MinimumMarginMm = 6.35;
+
     enum class FontRole { Normal, Blue, Green, Issuer };
+    /// What a text does that is wider than its room.
+    enum class Fit {
+        Shorten, // smaller type down to a floor, then cut with "…": one line in a fixed block
+        Wrap,    // broken into lines within its column at its own size
+        Shrink   // smaller type down to a floor, then broken into lines: never cut
+    };
     struct Item
     {
         FontRole font;
         int x; // dots
         int y;
         QString text;
-        int right = 0; // dots; the text ends before it (0: at the printable area's edge)
+        int right = 0; // dots; the text ends before it (0: at the text area's edge)
+        Fit fit = Fit::Shorten;
+        /// In the table or below it: moves down as far as the rows above it grew, and on to
+        /// another page when the page is full. Flowing items of one height are one row.
+        bool flows = false;
     };
 
     /// The texts of the page in drawing order.
@@ -57,6 +71,7 @@ public:
 
 private:
     void paint(QPainter &painter, const QList<Item> &items) const;
+    QStringList fitted(QPainter &painter, const Item &item, qreal room) const;
     const PrintFont &font(FontRole role) const;
 
     Fonts m_fonts;

@@ -2,6 +2,7 @@
 
 #include "common/Cp1252.h"
 #include "common/IniFile.h"
+#include "common/KorError.h"
 #include "common/LocaleText.h"
 #include "invoice/InvoiceNumber.h"
 
@@ -16,12 +17,18 @@ QString issuerKey(int index)
 
 const QString NumberKey = QStringLiteral("numfac");
 const QString CurrencyKey = QStringLiteral("moneda");
+const QString RateKey = QStringLiteral("iva");
 
 } // namespace
 
 QString section()
 {
     return QStringLiteral("Cobrix");
+}
+
+QString defaultRate()
+{
+    return QStringLiteral("21");
 }
 
 Issuer readIssuer(const IniFile &ini)
@@ -42,12 +49,25 @@ int readCurrency(const IniFile &ini)
     return LocaleText::toInt(ini.readString(section(), CurrencyKey, QStringLiteral("0")));
 }
 
-void write(IniFile &ini, const Issuer &issuer, const QString &number, int currency)
+QString readRate(const IniFile &ini)
+{
+    return ini.readString(section(), RateKey, defaultRate());
+}
+
+void write(IniFile &ini, const Issuer &issuer, const QString &number, int currency,
+           const QString &rate)
 {
     for (int i = 0; i < IssuerLines; ++i)
         ini.writeString(section(), issuerKey(i), issuer[i]);
     ini.writeString(section(), NumberKey, number);
     ini.writeString(section(), CurrencyKey, QString::number(currency));
+    // A rate that is no number would only fail the next calculation.
+    try {
+        LocaleText::toFloat(rate);
+    } catch (const ConvertError &) {
+        return;
+    }
+    ini.writeString(section(), RateKey, rate.trimmed());
 }
 
 QStringList unsavable(const Issuer &issuer, const QString &number)

@@ -16,7 +16,7 @@ IssuerPanel IssuerPanel::build(QWidget *window)
                                QStringLiteral("Tusdatos"), QRect(10, 10 + 32 * i, 280, 28));
         line->setFont(formFont(12, true));
         setTextColor(line, Navy);
-        built.lines[i] = line;
+        built.lines[i] = spoken(line, QStringLiteral("Tus datos, línea %1").arg(i + 1));
     }
     return built;
 }

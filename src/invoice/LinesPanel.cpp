@@ -1,6 +1,7 @@
 #include "invoice/LinesPanel.h"
 
 #include "invoice/InvoiceControls.h"
+#include "invoice/InvoiceSettings.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -35,10 +36,12 @@ LinesPanel LinesPanel::build(QWidget *window)
     built.sum = resultEdit(frame, QStringLiteral("suma"), QRect(488, 287, 104, 26));
     captioned(built.sum,
               rightAligned(label(frame, QStringLiteral("SUMA "), QRect(380, 288, 104, 24))));
-    built.rate = edit(frame, QStringLiteral("iva"), QStringLiteral("16"), QRect(444, 315, 40, 26));
+    built.rate =
+        edit(frame, QStringLiteral("iva"), InvoiceSettings::defaultRate(), QRect(444, 315, 40, 26));
     captioned(built.rate, rightAligned(label(frame, QStringLiteral("IVA        %  "),
                                              QRect(300, 316, 140, 24))));
-    built.tax = resultEdit(frame, QStringLiteral("ivatotal"), QRect(488, 315, 104, 26));
+    built.tax = spoken(resultEdit(frame, QStringLiteral("ivatotal"), QRect(488, 315, 104, 26)),
+                       QStringLiteral("Importe del IVA"));
     built.total = resultEdit(frame, QStringLiteral("total"), QRect(488, 343, 104, 26));
     captioned(built.total,
               rightAligned(label(frame, QStringLiteral("TOTAL"), QRect(380, 344, 104, 24))));

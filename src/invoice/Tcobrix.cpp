@@ -2,6 +2,8 @@
 
 #include "common/AtomicFile.h"
 #include "common/ErrorGuard.h"
+#include "common/FileChoice.h"
+#include "common/FileErrors.h"
 #include "common/IniFile.h"
 #include "common/KorError.h"
 #include "common/LocaleText.h"
@@ -11,18 +13,21 @@
 #include "common/WhiteBackground.h"
 #include "invoice/BottomPanel.h"
 #include "invoice/ClientPanel.h"
+#include "invoice/InvoiceControls.h"
 #include "invoice/InvoiceNumber.h"
 #include "invoice/InvoiceTotals.h"
 #include "invoice/IssuerPanel.h"
 #include "invoice/LinesPanel.h"
 #include "invoice/OtherDataBox.h"
 #include "invoice/PrintFontCarriers.h"
+#include "invoice/TaxIdCheck.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -70,6 +75,7 @@ Tcobrix::Tcobrix(ToolHost &host, QWidget *owner)
     fecha = otherData.date;
     factura = otherData.number;
     SpeedButton4 = otherData.savePdf;
+    avisonif = otherData.taxIdNote;
 
     const BottomPanel bottomPanel = BottomPanel::build(this);
     Panel4 = bottomPanel.frame;
@@ -107,6 +113,32 @@ void Tcobrix::connectHandlers()
             ErrorGuard::guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton3, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { SpeedButton3Click(); }));
+    for (QLineEdit *box : dats)
+        connect(box, &QLineEdit::textChanged, this, [this] { checkTaxIds(); });
+    connect(dni, &QLineEdit::textChanged, this, [this] { checkTaxIds(); });
+}
+
+void Tcobrix::checkTaxIds()
+{
+    QStringList notes;
+    const QString client = TaxIdCheck::clientProblem(dni->text());
+    InvoiceControls::setTextColor(dni, client.isEmpty() ? palette().color(QPalette::Text)
+                                                        : QColor(Qt::red));
+    dni->setToolTip(client);
+    dni->setAccessibleDescription(client);
+    if (!client.isEmpty())
+        notes << QStringLiteral("C.I.F o N.I.F del cliente: ") + client;
+    for (int i = 0; i < InvoiceSettings::IssuerLines; ++i) {
+        const std::optional<TaxIdCheck::Finding> wrong = TaxIdCheck::issuerProblem(dats[i]->text());
+        InvoiceControls::setTextColor(dats[i], wrong ? QColor(Qt::red) : InvoiceControls::Navy);
+        const QString why =
+            wrong ? wrong->number + QStringLiteral(": ") + wrong->problem : QString();
+        dats[i]->setToolTip(why);
+        dats[i]->setAccessibleDescription(why);
+        if (wrong)
+            notes << QStringLiteral("Tus datos, línea %1, %2").arg(i + 1).arg(why);
+    }
+    avisonif->setText(notes.join(QLatin1Char('\n')));
 }
 
 void Tcobrix::showEvent(QShowEvent *event)
@@ -144,6 +176,7 @@ void Tcobrix::FormShow()
         // An index outside the list leaves no entry selected.
         const int index = InvoiceSettings::readCurrency(ini);
         moneda->setCurrentIndex(index >= 0 && index < moneda->count() ? index : -1);
+        iva->setText(InvoiceSettings::readRate(ini));
     }
     fecha->setText(LocaleText::shortDate(QDate::currentDate()));
 }
@@ -153,7 +186,7 @@ void Tcobrix::FormClose()
     IniFile ini(m_host.settingsPath());
     if (!m_remember.beginSave(ini, recuerdaono->isChecked()))
         return;
-    InvoiceSettings::write(ini, issuer(), factura->text(), currencyIndex());
+    InvoiceSettings::write(ini, issuer(), factura->text(), currencyIndex(), iva->text());
     const QStringList changed = InvoiceSettings::unsavable(issuer(), factura->text());
     if (!changed.isEmpty())
         Prompter::instance().message(unsavableTextMessage(changed));
@@ -200,17 +233,17 @@ void Tcobrix::SpeedButton2Click()
 
 void Tcobrix::SpeedButton4Click()
 {
-    const QString path = Prompter::instance().saveFileName(QStringLiteral("Guardar PDF"), QString(),
-                                                           QStringLiteral("PDF (*.pdf)"));
+    const QString path = FileChoice::saveAs(QStringLiteral("Guardar PDF"),
+                                            QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     // The printer's own page and resolution, so the file is the page the printer would get.
     const std::optional<QByteArray> document =
         printout().pdf(m_printer.pageLayout(), m_printer.resolution(), page());
     if (!document)
-        throw InOutError(EIO);
+        throw KorError(QStringLiteral("InOutError"), FileErrors::saveFailed(path, EIO));
     if (!AtomicFile::replace(path, *document))
-        throw InOutError(errno);
+        throw KorError(QStringLiteral("InOutError"), FileErrors::saveFailed(path, errno));
 }
 
 void Tcobrix::SpeedButton3Click()

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class ToolHost;
@@ -56,6 +57,9 @@ private:
     /// The entry whose text the currency box shows, -1 when the text is none of them.
     int currencyIndex() const;
     InvoicePrintout printout() const;
+    /// Marks the client's and the issuer's tax numbers that are wrong, and says why beside
+    /// them; printing is never held back.
+    void checkTaxIds();
 
     ToolHost &m_host;
     RememberOnExit m_remember;
@@ -92,6 +96,7 @@ private:
     QPushButton *SpeedButton2 = nullptr;
     QComboBox *moneda = nullptr;
     QPushButton *SpeedButton4 = nullptr;
+    QLabel *avisonif = nullptr;
 
     QLineEdit *fuentenormal = nullptr;
     QLineEdit *fuenteazul = nullptr;

@@ -6,13 +6,16 @@
 #include "calculators/DniLetter.h"
 #include "calculators/Iban.h"
 #include "calculators/SocialSecurityNumber.h"
+#include "calculators/TaxNumber.h"
 #include "calculators/Tcalculo.h"
 #include "calculators/WorkingDays.h"
 #include "common/KorError.h"
 
 #include "FakeToolHost.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,8 +86,12 @@ private slots:
     void workingDays_data();
     void workingDays();
     void workingDaysOutOfRange();
+    void workingDaysLongCount();
     void easter_data();
     void easter();
+    void taxNumberProblems_data();
+    void taxNumberProblems();
+    void taxNumbersAgreeWithStdnum();
     void bankCheckDigits_data();
     void bankCheckDigits();
     void socialSecurity_data();
@@ -251,14 +258,30 @@ void TestCalculators::dniLetter_data()
                         << "La letra del DNI: E";
     QTest::newRow("1") << "1"
                        << "La letra del DNI: R";
+    QTest::newRow("largest") << "99999999"
+                             << "La letra del DNI: R";
+    QTest::newRow("leading zeros") << "000012345678"
+                                   << "La letra del DNI: Z";
+    QTest::newRow("blanks inside") << "12 345 678"
+                                   << "La letra del DNI: Z";
+    // Refused in words instead of given a letter no DNI has.
     QTest::newRow("negative") << "-1"
-                              << "La letra del DNI: T";
-    QTest::newRow("negative multiple of 23") << "-46"
-                                             << "La letra del DNI: T";
-    QTest::newRow("largest 32-bit") << "2147483647"
-                                    << "La letra del DNI: M";
-    QTest::newRow("beyond 32 bits") << "2147483648" << notInteger("2147483648");
-    QTest::newRow("with letter") << "12345678Z" << notInteger("12345678Z");
+                              << "Un DNI no puede ser negativo";
+    QTest::newRow("minus zero") << "-0"
+                                << "La letra del DNI: T";
+    QTest::newRow("nine digits") << "123456789"
+                                 << "Un DNI tiene como mucho 8 cifras";
+    QTest::newRow("beyond 32 bits") << "2147483648"
+                                    << "Un DNI tiene como mucho 8 cifras";
+    QTest::newRow("nine digits and a letter") << "123456789Z"
+                                              << "Un DNI tiene como mucho 8 cifras";
+    // Typed with the letter: the letter is checked.
+    QTest::newRow("with its letter") << "12345678Z"
+                                     << "La letra del DNI es correcta: Z";
+    QTest::newRow("with a small letter") << "12345678z"
+                                         << "La letra del DNI es correcta: Z";
+    QTest::newRow("with a wrong letter") << "12345678A"
+                                         << "La letra del DNI no es correcta: debería ser Z";
     QTest::newRow("NIE X") << "X1234567"
                            << "La letra del NIE: L";
     QTest::newRow("NIE Y, small letter, blanks") << " y0000000 "
@@ -266,7 +289,13 @@ void TestCalculators::dniLetter_data()
     QTest::newRow("NIE Z") << "Z9999999"
                            << "La letra del NIE: H";
     QTest::newRow("NIE with six digits") << "X123456" << notInteger("X123456");
-    QTest::newRow("NIE with its letter") << "X1234567L" << notInteger("X1234567L");
+    QTest::newRow("NIE with a blank") << "z 1234567"
+                                      << "La letra del NIE: R";
+    QTest::newRow("NIE with its letter") << "X1234567L"
+                                         << "La letra del NIE es correcta: L";
+    QTest::newRow("NIE with a wrong letter") << "X 1234567 T"
+                                             << "La letra del NIE no es correcta: debería ser L";
+    QTest::newRow("two letters") << "12345678ZZ" << notInteger("12345678ZZ");
     QTest::newRow("other letter in front") << "W1234567" << notInteger("W1234567");
     QTest::newRow("empty") << "" << notInteger("");
 }
@@ -296,14 +325,18 @@ void TestCalculators::iban_data()
         << "21000418460200051332"
         << ""
         << "Los dígitos de control del CCC no son correctos: deberían ser 45";
+    QTest::newRow("CCC of the Spanish IBAN below") << "2100 0418 45 0300051332"
+                                                   << ""
+                                                   << "Los dígitos de control del CCC no son "
+                                                      "correctos: deberían ser 43";
     QTest::newRow("CCC short") << "2100041845020005133"
                                << ""
                                << "El CCC ha de tener 20 cifras: entidad, oficina, control y "
                                   "cuenta";
-    QTest::newRow("CCC with a letter") << "2100041845020005133X"
+    QTest::newRow("CCC with a letter") << "2100 0418 45 0200 0513 3o"
                                        << ""
-                                       << "El CCC ha de tener 20 cifras: entidad, oficina, "
-                                          "control y cuenta";
+                                       << "El CCC solo puede tener cifras, y el carácter 20 es "
+                                          "«O»";
     QTest::newRow("Spain") << ""
                            << "ES91 2100 0418 4502 0005 1332"
                            << "IBAN correcto";
@@ -326,6 +359,15 @@ void TestCalculators::iban_data()
     QTest::newRow("check digits 01")
         << ""
         << "GB01 BARC 2071 4583 6083 87" << bad + "los dígitos de control no cuadran";
+    // The mod-97 sum passes, the Spanish account's own rule does not.
+    QTest::newRow("Spanish control digits wrong")
+        << ""
+        << "ES38 2100 0418 4503 0005 1332"
+        << bad + "los dígitos de control de la cuenta española no son correctos: deberían ser 43";
+    QTest::newRow("letter in a Spanish account")
+        << ""
+        << "ES64 2100 0418 4502 0005 133O"
+        << bad + "la cuenta española solo puede tener cifras, y el carácter 24 es «O»";
     QTest::newRow("too short for Spain")
         << ""
         << "ES91 2100 0418 4502 0005 133" << bad + "en ES tiene 24 caracteres, y este tiene 23";
@@ -405,6 +447,24 @@ void TestCalculators::workingDaysOutOfRange()
         QCOMPARE(errorOf([&] { WorkingDays::after(from, count); }), dateEncode);
 }
 
+// A count of thousands of years names the first holidays and counts the rest, quickly.
+void TestCalculators::workingDaysLongCount()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString text = WorkingDays::answer(QStringLiteral("1500000"), d("04/01/2027"));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QVERIFY(lines[0].startsWith(QStringLiteral("Tras 1500000 días hábiles, estaremos a: ")));
+    QCOMPARE(lines[1], QStringLiteral("Festivos nacionales saltados:"));
+    QCOMPARE(lines[2], QStringLiteral("06/01/2027 Epifanía del Señor"));
+    QCOMPARE(lines.size(), 2 + WorkingDays::ListedHolidays + 1);
+    const WorkingDays::Result result = WorkingDays::after(d("04/01/2027"), 1500000);
+    QCOMPARE(result.skipped.size(), WorkingDays::ListedHolidays);
+    QCOMPARE(lines.last(), QStringLiteral("… y %1 más").arg(result.skippedCount - 10));
+    QVERIFY(result.skippedCount > 40000);
+}
+
 void TestCalculators::easter_data()
 {
     QTest::addColumn<int>("year");
@@ -421,6 +481,139 @@ void TestCalculators::easter()
     QFETCH(int, year);
     QFETCH(QDate, sunday);
     QCOMPARE(WorkingDays::easterSunday(year), sunday);
+}
+
+void TestCalculators::taxNumberProblems_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("DNI") << "12345678Z"
+                         << "";
+    QTest::newRow("DNI with points and dash") << "12.345.678-z"
+                                              << "";
+    QTest::newRow("DNI, wrong letter") << "12345678A"
+                                       << "letra de control incorrecta: debería ser Z";
+    QTest::newRow("DNI without its letter") << "123456789"
+                                            << "ha de acabar en la letra de control: debería ser "
+                                               "Z";
+    QTest::newRow("NIE") << "Y1234567X"
+                         << "";
+    QTest::newRow("K, under fourteen") << "K1234567L"
+                                       << "";
+    QTest::newRow("CIF with its digit") << "A58818501"
+                                        << "";
+    QTest::newRow("CIF with its letter") << "Q2826000H"
+                                         << "";
+    QTest::newRow("CIF, wrong control") << "A58818502"
+                                        << "carácter de control incorrecto: debería ser 1 o A";
+    QTest::newRow("VAT number") << "ESA58818501"
+                                << "";
+    QTest::newRow("short") << "1234567Z"
+                           << "ha de tener 9 caracteres y tiene 8";
+    QTest::newRow("letter inside") << "1234A678Z"
+                                   << "entre el primer carácter y el último solo puede haber "
+                                      "cifras";
+    QTest::newRow("no such first letter")
+        << "I1234567A"
+        << "ha de empezar por una cifra (NIF), por X, Y o Z (NIE) "
+           "o por la letra de un CIF";
+    QTest::newRow("other character") << "12345678Ñ"
+                                     << "solo puede tener letras y cifras";
+}
+
+void TestCalculators::taxNumberProblems()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, problem);
+    QCOMPARE(TaxNumber::problem(number), problem);
+}
+
+// Thousands of numbers of every kind, right and wrong, judged as python-stdnum's es.nif judges
+// them; a wrong control names the one stdnum computes.
+void TestCalculators::taxNumbersAgreeWithStdnum()
+{
+    QStringList numbers;
+    quint32 seed = 20270104;
+    const auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(below));
+    };
+    const auto digits = [&](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QChar(u'0' + next(10));
+        return text;
+    };
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    for (int i = 0; i < 300; ++i) {
+        const QString body = digits(8);
+        numbers << body + letters[next(26)] << body + TaxNumber::dniLetter(body.toLongLong());
+        const QString nie = QString(QStringLiteral("XYZ")[next(3)]) + digits(7);
+        numbers << nie + letters[next(26)];
+        const QString special = QString(QStringLiteral("KLM")[next(3)]) + digits(7);
+        numbers << special + letters[next(26)];
+        const QString cif = QString(QStringLiteral("ABCDEFGHJNPQRSUVW")[next(17)]) + digits(7);
+        numbers << cif + QChar(u'0' + next(10)) << cif + QStringLiteral("JABCDEFGHI")[next(10)];
+        numbers << QString(letters[next(26)]) + digits(7) + letters[next(26)];
+        numbers << digits(next(11)) + letters[next(26)];
+    }
+    // The right control of some of each, so that both answers are met often.
+    for (const QString &cif : {QStringLiteral("A5881850"), QStringLiteral("B1234567"),
+                               QStringLiteral("P2800000"), QStringLiteral("X1234567")}) {
+        for (const QChar control : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+            numbers << cif + control;
+    }
+    numbers << "ES12345678Z"
+            << "es-12345678-z"
+            << "12345678 Z"
+            << "1234A678Z"
+            << ""
+            << "Z";
+
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys\n"
+             "from stdnum.es import nif, dni, nie, cif\n"
+             "for line in sys.stdin.read().split('\\n'):\n"
+             "    n = nif.compact(line)\n"
+             "    hint = ''\n"
+             "    try:\n"
+             "        if len(n) == 9 and n[1:8].isdigit():\n"
+             "            if n[0].isdigit(): hint = dni.calc_check_digit(n[:8])\n"
+             "            elif n[0] in 'KLM': hint = dni.calc_check_digit(n[1:8])\n"
+             "            elif n[0] in 'XYZ': hint = nie.calc_check_digit(n[:8])\n"
+             "            elif n[0] in 'ABCDEFGHJNPQRSUVW': hint = cif.calc_check_digits(n[:8])\n"
+             "    except Exception: pass\n"
+             "    print('%d %s' % (nif.is_valid(line), hint))\n")});
+    QVERIFY2(python.waitForStarted(10000), "python3 with python3-stdnum checks the numbers");
+    python.write(numbers.join(QLatin1Char('\n')).toUtf8());
+    python.closeWriteChannel();
+    QVERIFY(python.waitForFinished(60000));
+    QVERIFY2(python.exitCode() == 0, qPrintable("python3-stdnum is needed: " +
+                                                QString::fromUtf8(python.readAllStandardError())));
+    const QStringList answers = QString::fromUtf8(python.readAllStandardOutput())
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(answers.size(), numbers.size());
+    int valid = 0;
+    for (int i = 0; i < numbers.size(); ++i) {
+        const bool stdnumValid = answers[i].startsWith(QLatin1Char('1'));
+        const QString hint = answers[i].mid(2);
+        const QString problem = TaxNumber::problem(numbers[i]);
+        QVERIFY2(problem.isEmpty() == stdnumValid,
+                 qPrintable(numbers[i] + QStringLiteral(": ") +
+                            (problem.isEmpty() ? QStringLiteral("valid") : problem)));
+        valid += stdnumValid;
+        if (!stdnumValid && problem.contains(QStringLiteral("control"))) {
+            const QString expected =
+                hint.size() == 2 ? hint.left(1) + QStringLiteral(" o ") + hint.right(1) : hint;
+            QVERIFY2(problem.endsWith(QStringLiteral("debería ser ") + expected),
+                     qPrintable(numbers[i] + ": " + problem + " / " + hint));
+        }
+    }
+    QVERIFY2(valid > 300 && valid < numbers.size() - 300, qPrintable(QString::number(valid)));
 }
 
 void TestCalculators::bankCheckDigits_data()
@@ -494,15 +687,27 @@ void TestCalculators::windowControls()
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QCOMPARE(window.findChild<QLabel *>("Label14")->text(), "05/11/2009");
     QCOMPARE(window.findChild<QLabel *>("Label1")->text(), "Korvanix");
-    QStringList names;
-    for (const QLineEdit *edit : window.findChildren<QLineEdit *>()) {
-        names.append(edit->objectName());
-        QCOMPARE(edit->accessibleName(), edit->objectName());
-        QVERIFY2(!(edit->focusPolicy() & Qt::TabFocus), qPrintable(edit->objectName()));
+
+    // Tab goes through every box in reading order, box after box.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QLineEdit *>("edadd")->setFocus();
+    QStringList reached{"edadd"};
+    for (int i = 0; i < 40 && reached.size() < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            reached << edit->objectName();
     }
-    names.sort();
-    QCOMPARE(names, QStringList({"FlatEdit1", "FlatEdit4", "banco1", "banco2", "carcel1", "carcel2",
-                                 "carcel3", "ccc", "dni", "edadd", "habiles", "iban"}));
+    QCOMPARE(reached, QStringList({"edadd", "carcel1", "carcel2", "carcel3", "habiles", "FlatEdit4",
+                                   "dni", "banco1", "banco2", "FlatEdit1", "ccc", "iban"}));
+    const QStringList faults = ScreenReaderWalk::faults(window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    // The caption names the DNI; the hint and the description say a NIE works too.
+    auto *dni = window.findChild<QLineEdit *>("dni");
+    QCOMPARE(dni->accessibleName(), "DNI o NIE");
+    QVERIFY(dni->accessibleDescription().contains("NIE"));
+    QVERIFY(dni->toolTip().contains("NIE"));
+    QVERIFY(qobject_cast<QGroupBox *>(dni->parentWidget())->toolTip().contains("NIE"));
 
     // A screen reader reads a label's text and says a box's caption with it.
     for (const QLabel *label : window.findChildren<QLabel *>())
@@ -514,7 +719,7 @@ void TestCalculators::windowControls()
         {"ccc", "CCC"},       {"iban", "IBAN"}};
     for (const auto &[name, caption] : captions) {
         auto *edit = window.findChild<QLineEdit *>(name);
-        QCOMPARE(edit->accessibleDescription(), caption);
+        QCOMPARE(edit->accessibleName(), caption);
         const QList<QLabel *> labels = window.findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.begin(), labels.end(),
                             [edit](const QLabel *label) { return label->buddy() == edit; }));
@@ -565,9 +770,9 @@ void TestCalculators::windowMessages_data()
                          << "La letra del DNI: Z";
     QTest::newRow("dni, not a number")
         << "dni"
-        << "12a"
+        << "1a2"
         << "SpeedButton2"
-        << "Error:\r(ConvertError) '12a' is not a valid integer value";
+        << "Error:\r(ConvertError) '1a2' is not a valid integer value";
     QTest::newRow("bank") << ""
                           << ""
                           << "SpeedButton5"
@@ -584,6 +789,10 @@ void TestCalculators::windowMessages_data()
                                      "08/12/2009 Inmaculada Concepción\r\n"
                                      "25/12/2009 Natividad del Señor\r\n"
                                      "01/01/2010 Año Nuevo";
+    QTest::newRow("one working day") << "habiles"
+                                     << "1"
+                                     << "SpeedButton9"
+                                     << "Tras 1 día hábil, estaremos a: 06/11/2009";
     QTest::newRow("working days, not a number")
         << "habiles"
         << "diez"

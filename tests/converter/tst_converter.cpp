@@ -6,6 +6,7 @@
 #include "converter/Tconvertt.h"
 
 #include "FakeToolHost.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -13,13 +14,23 @@
 #include <QTabBar>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
 
-const QStringList sortedFamilies{QStringLiteral("Áreas"),  QStringLiteral("Distancias"),
-                                 QStringLiteral("Masas"),  QStringLiteral("Temperaturas"),
-                                 QStringLiteral("Tiempo"), QStringLiteral("Volúmenes")};
+// The six families of the converter, as the tabs show them.
+const QStringList partFamilies{QStringLiteral("Áreas"),  QStringLiteral("Distancias"),
+                               QStringLiteral("Masas"),  QStringLiteral("Temperaturas"),
+                               QStringLiteral("Tiempo"), QStringLiteral("Volúmenes")};
+// With the family of temperature differences beside the temperatures.
+const QStringList sortedFamilies{QStringLiteral("Áreas"),
+                                 QStringLiteral("Distancias"),
+                                 QStringLiteral("Masas"),
+                                 QStringLiteral("Temperaturas"),
+                                 QStringLiteral("Temperaturas (diferencia)"),
+                                 QStringLiteral("Tiempo"),
+                                 QStringLiteral("Volúmenes")};
 
 int typeNamed(const ConversionRegistry &registry, const QString &name)
 {
@@ -40,7 +51,10 @@ QString lineFor(const QString &source, const QString &value, const QString &targ
     const QStringList lines = ConversionText::resultLines(
         registry, value, from, registry.types(registry.type(from).family()));
     for (const QString &line : lines) {
-        if (line.section(QLatin1Char(' '), 1) == target)
+        QString plain = line;
+        if (plain.startsWith(QStringLiteral("≈ ")))
+            plain.remove(0, 2);
+        if (plain.section(QLatin1Char(' '), 1) == target)
             return line;
     }
     return QStringLiteral("no line for ") + target;
@@ -77,6 +91,10 @@ private slots:
 
     void familiesByName_data();
     void familiesByName();
+    void castilianUnits_data();
+    void castilianUnits();
+    void temperatureDifferences_data();
+    void temperatureDifferences();
     void zeroFactorRefused();
     void incompatibleTypesRefused();
 
@@ -104,18 +122,21 @@ void TestConverter::standardFamilies_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
-    QTest::newRow("distances") << "Distancias" << 26 << "Micromicriones"
-                               << "Pasos";
-    QTest::newRow("areas") << "Áreas" << 15 << "Milímetros cuadrados"
-                           << "Hectáreas";
-    QTest::newRow("volumes") << "Volúmenes" << 36 << "Milímetros cúbicos"
-                             << "DryBushels (unidad americana)";
-    QTest::newRow("masses") << "Masas" << 17 << "Nanogramos"
-                            << "Stones";
+    // The old Castilian units come after each family's own.
+    QTest::newRow("distances") << "Distancias" << 26 + 5 << "Micromicriones"
+                               << "Leguas (Castilla)";
+    QTest::newRow("areas") << "Áreas" << 15 + 2 << "Milímetros cuadrados"
+                           << "Celemines de tierra (Castilla)";
+    QTest::newRow("volumes") << "Volúmenes" << 36 + 6 << "Milímetros cúbicos"
+                             << "Cuartillos de líquido (Castilla)";
+    QTest::newRow("masses") << "Masas" << 17 + 4 << "Nanogramos"
+                            << "Onzas (Castilla)";
     QTest::newRow("temperatures") << "Temperaturas" << 5 << "Celsius"
                                   << "Reaumur";
     QTest::newRow("time") << "Tiempo" << 12 << "Milisegundos"
                           << "Milenios";
+    QTest::newRow("temperature differences") << "Temperaturas (diferencia)" << 5 << "Celsius"
+                                             << "Reaumur";
 }
 
 void TestConverter::standardFamilies()
@@ -128,8 +149,8 @@ void TestConverter::standardFamilies()
     QStringList registered;
     for (const int id : registry.families())
         registered << registry.familyName(id);
-    QCOMPARE(registered,
-             (QStringList{"Distancias", "Áreas", "Volúmenes", "Masas", "Temperaturas", "Tiempo"}));
+    QCOMPARE(registered, (QStringList{"Distancias", "Áreas", "Volúmenes", "Masas", "Temperaturas",
+                                      "Tiempo", "Temperaturas (diferencia)"}));
     const QList<int> types = registry.types(registry.families().at(registered.indexOf(family)));
     QCOMPARE(types.size(), count);
     QCOMPARE(registry.type(types.first()).name(), first);
@@ -253,7 +274,9 @@ void TestConverter::emptyValueCountsAsZero()
             if (registry.familyName(family) == QLatin1String("Temperaturas"))
                 continue;
             for (const QString &line : empty)
-                QVERIFY2(line.startsWith(QLatin1String("0,00 ")), qPrintable(line));
+                QVERIFY2(line.startsWith(QLatin1String("0,00 ")) ||
+                             line.startsWith(QStringLiteral("≈ 0,00 ")),
+                         qPrintable(line));
         }
     }
 }
@@ -264,13 +287,13 @@ void TestConverter::familiesByName_data()
     QTest::addColumn<QStringList>("sorted");
     QTest::newRow("standard order")
         << QStringList{"Distancias", "Áreas", "Volúmenes", "Masas", "Temperaturas", "Tiempo"}
-        << sortedFamilies;
+        << partFamilies;
     QTest::newRow("reversed") << QStringList{"Volúmenes", "Tiempo",     "Temperaturas",
                                              "Masas",     "Distancias", "Áreas"}
-                              << sortedFamilies;
+                              << partFamilies;
     QTest::newRow("shuffled") << QStringList{"Tiempo",    "Áreas",      "Masas",
                                              "Volúmenes", "Distancias", "Temperaturas"}
-                              << sortedFamilies;
+                              << partFamilies;
     QTest::newRow("case ignored") << QStringList{"masas", "Zonas", "Áreas", "distancias"}
                                   << QStringList{"Áreas", "distancias", "masas", "Zonas"};
 }
@@ -286,6 +309,113 @@ void TestConverter::familiesByName()
     for (const int family : registry.familiesByName())
         names << registry.familyName(family);
     QCOMPARE(names, sorted);
+}
+
+// The Castilian units at the values of the 1852 tables that brought in the metric system, to
+// their printed digits.
+void TestConverter::castilianUnits_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<double>("value");
+    QTest::newRow("vara") << "Varas (Castilla)"
+                          << "Metros" << 0.835905;
+    QTest::newRow("pie, a third of a vara") << "Pies (Castilla)"
+                                            << "Metros" << 0.278635;
+    QTest::newRow("pulgada, a twelfth of a pie") << "Pulgadas (Castilla)"
+                                                 << "Milímetros" << 23.2196;
+    QTest::newRow("palmo, a quarter of a vara") << "Palmos (Castilla)"
+                                                << "Metros" << 0.20897625;
+    QTest::newRow("legua of 20 000 pies") << "Leguas (Castilla)"
+                                          << "Metros" << 5572.7;
+    QTest::newRow("fanega de tierra") << "Fanegas de tierra (Castilla)"
+                                      << "Ares" << 64.3956;
+    QTest::newRow("celemín de tierra") << "Celemines de tierra (Castilla)"
+                                       << "Metros cuadrados" << 536.63;
+    QTest::newRow("fanega of grain") << "Fanegas de grano (Castilla)"
+                                     << "Litros" << 55.5;
+    QTest::newRow("celemín of grain") << "Celemines de grano (Castilla)"
+                                      << "Litros" << 4.625;
+    QTest::newRow("cuartillo of grain") << "Cuartillos de grano (Castilla)"
+                                        << "Litros" << 1.156;
+    QTest::newRow("cántara") << "Cántaras (Castilla)"
+                             << "Litros" << 16.133;
+    QTest::newRow("azumbre") << "Azumbres (Castilla)"
+                             << "Litros" << 2.0166;
+    QTest::newRow("cuartillo of wine") << "Cuartillos de líquido (Castilla)"
+                                       << "Litros" << 0.5042;
+    QTest::newRow("libra") << "Libras (Castilla)"
+                           << "Gramos" << 460.093;
+    QTest::newRow("onza") << "Onzas (Castilla)"
+                          << "Gramos" << 28.7558;
+    QTest::newRow("arroba") << "Arrobas (Castilla)"
+                            << "Kilogramos" << 11.5023;
+    QTest::newRow("quintal") << "Quintales (Castilla)"
+                             << "Kilogramos" << 46.0093;
+}
+
+void TestConverter::castilianUnits()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, base);
+    QFETCH(double, value);
+    const ConversionRegistry &registry = StandardUnits::registry();
+    const int from = typeNamed(registry, unit);
+    const long double got = registry.convert(1, from, typeNamed(registry, base));
+    // The sources print four to six significant digits.
+    QVERIFY2(std::fabs(double(got) / value - 1) < 5e-4,
+             qPrintable(QString::number(double(got), 'g', 10)));
+    QVERIFY(registry.type(from).note().contains(QStringLiteral("cambia según la región")));
+
+    // Every line to or from a Castilian unit is near, the unit's own line exact.
+    const QStringList lines = ConversionText::resultLines(
+        registry, "1", from, registry.types(registry.type(from).family()));
+    for (const QString &line : lines)
+        QCOMPARE(line.startsWith(QStringLiteral("≈ ")), !line.endsWith(QLatin1Char(' ') + unit));
+    QVERIFY(lineFor(base, "1", unit).startsWith(QStringLiteral("≈ ")));
+    QVERIFY(!lineFor(base, "1", QStringLiteral("Metros cúbicos")).startsWith(QStringLiteral("≈")));
+}
+
+// A rise of 1 °C is 1 K and 1,8 °F: no offset, unlike a temperature.
+void TestConverter::temperatureDifferences_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("1 Celsius") << "1"
+                               << "Celsius"
+                               << QStringList{"1,00 Celsius", "1,00 Kelvin", "1,80 Fahrenheit",
+                                              "1,80 Rankine", "0,80 Reaumur"};
+    QTest::newRow("a rise of 18 Fahrenheit")
+        << "18"
+        << "Fahrenheit"
+        << QStringList{"10,00 Celsius", "10,00 Kelvin", "18,00 Fahrenheit", "18,00 Rankine",
+                       "8,00 Reaumur"};
+    QTest::newRow("a fall") << "-5"
+                            << "Reaumur"
+                            << QStringList{"-6,25 Celsius", "-6,25 Kelvin", "-11,25 Fahrenheit",
+                                           "-11,25 Rankine", "-5,00 Reaumur"};
+}
+
+void TestConverter::temperatureDifferences()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, source);
+    QFETCH(QStringList, lines);
+    const ConversionRegistry &registry = StandardUnits::registry();
+    int family = -1;
+    for (const int id : registry.families()) {
+        if (registry.familyName(id) == QStringLiteral("Temperaturas (diferencia)"))
+            family = id;
+    }
+    QVERIFY(family >= 0);
+    const QList<int> types = registry.types(family);
+    int from = -1;
+    for (const int type : types) {
+        if (registry.type(type).name() == source)
+            from = type;
+    }
+    QCOMPARE(ConversionText::resultLines(registry, value, from, types), lines);
 }
 
 void TestConverter::zeroFactorRefused()
@@ -445,9 +575,13 @@ void TestConverter::windowFrame()
     QCOMPARE(w.window.maximumSize(), w.window.minimumSize());
     QVERIFY(!w.window.testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(w.families && w.value && w.types && w.results);
-    QCOMPARE(w.value->accessibleName(), QStringLiteral("ConvValue"));
-    QCOMPARE(w.types->accessibleName(), QStringLiteral("ConvTypes"));
-    QCOMPARE(w.results->accessibleName(), QStringLiteral("ConvResults"));
+    // What a screen reader says: what each control holds, never its identifier.
+    QCOMPARE(w.families->accessibleName(), QStringLiteral("Tipo de medida"));
+    QCOMPARE(w.value->accessibleName(), QStringLiteral("Valor a convertir"));
+    QCOMPARE(w.types->accessibleName(), QStringLiteral("Unidad del valor"));
+    QCOMPARE(w.results->accessibleName(), QStringLiteral("El valor en cada unidad"));
+    const QStringList faults = ScreenReaderWalk::faults(w.window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     QCOMPARE(w.types->maxVisibleItems(), 30);
     QVERIFY(!w.types->isEditable());
     QVERIFY(w.results->isReadOnly());
@@ -459,11 +593,11 @@ void TestConverter::showBuildsTabsAndSelectsFirst()
     Window w;
     QCOMPARE(w.tabs(), sortedFamilies);
     QCOMPARE(w.families->currentIndex(), 0);
-    QCOMPARE(w.types->count(), 15);
+    QCOMPARE(w.types->count(), 15 + 2);
     QCOMPARE(w.types->currentIndex(), 0);
     QCOMPARE(w.types->currentText(), QStringLiteral("Milímetros cuadrados"));
     const QStringList lines = w.lines();
-    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines.size(), 15 + 2);
     QCOMPARE(lines.first(), QStringLiteral("1,00 Milímetros cuadrados"));
     QVERIFY(lines.contains(QStringLiteral("0,00 Kilómetros cuadrados")));
 }
@@ -488,6 +622,15 @@ void TestConverter::familyTypeAndValueRecompute()
     w.type("1");
     QVERIFY(w.lines().contains("86.400,00 Segundos"));
     QVERIFY(w.lines().contains("0,03 Meses"));
+
+    // A Castilian unit says whose value it is where it is chosen.
+    w.families->setCurrentIndex(sortedFamilies.indexOf("Distancias"));
+    const int vara = w.types->findText(QStringLiteral("Varas (Castilla)"));
+    QVERIFY(w.types->itemData(vara, Qt::ToolTipRole).toString().contains("vara de Burgos"));
+    QVERIFY(w.types->itemData(0, Qt::ToolTipRole).isNull());
+    w.types->setCurrentIndex(vara);
+    w.type("3");
+    QVERIFY(w.lines().contains(QStringLiteral("≈ 2,51 Metros")));
 }
 
 void TestConverter::valueBoxTakesNumbersOnly()

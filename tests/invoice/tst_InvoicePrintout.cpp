@@ -1,3 +1,5 @@
+#include "common/FileChoice.h"
+#include "common/FileErrors.h"
 #include "FakeToolHost.h"
 #include "invoice/AmountInWords.h"
 #include "invoice/InvoicePrintout.h"
@@ -18,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 // One text of the page as pdftotext reads it back: words on one line, close together.
@@ -25,6 +29,7 @@ struct PrintedText
 {
     QString text;
     QRectF box; // points from the page's top-left corner
+    int page = 1;
 };
 
 QList<PrintedText> readBack(const QString &pdf)
@@ -38,22 +43,30 @@ QList<PrintedText> readBack(const QString &pdf)
     static const QRegularExpression word(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression pageStart(QStringLiteral("<page "));
+    QList<qsizetype> pageStarts;
+    for (const auto &match : pageStart.globalMatch(html))
+        pageStarts << match.capturedStart();
     QList<PrintedText> texts;
     for (const auto &match : word.globalMatch(html)) {
+        const int page =
+            int(std::count_if(pageStarts.cbegin(), pageStarts.cend(),
+                              [&](qsizetype at) { return at < match.capturedStart(); }));
         const QRectF box(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
                          QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
         const QString text = match.captured(5)
                                  .replace(QLatin1String("&amp;"), QLatin1String("&"))
                                  .replace(QLatin1String("&lt;"), QLatin1String("<"))
                                  .replace(QLatin1String("&gt;"), QLatin1String(">"));
-        const bool sameText = !texts.isEmpty() && qAbs(texts.last().box.top() - box.top()) < 1 &&
+        const bool sameText = !texts.isEmpty() && texts.last().page == page &&
+                              qAbs(texts.last().box.top() - box.top()) < 1 &&
                               box.left() > texts.last().box.right() &&
                               box.left() - texts.last().box.right() < 8;
         if (sameText) {
             texts.last().text += QLatin1Char(' ') + text;
             texts.last().box |= box;
         } else {
-            texts.append({text, box});
+            texts.append({text, box, page});
         }
     }
     return texts;
@@ -125,10 +138,10 @@ struct FilledInvoice
             {"10,01", 2060, 1376},
             // Row 2 is not printed, but its amount of 10 is part of the sum.
             {"SUMA: 23,46 Dólares", 1388, 1960},
-            {"+I.V.A:16% =3,7536 Dólares", 1388, 2033},
-            {"TOTAL: 27,2136 Dólares", 1388, 2106},
-            // Rounded to cents, the currency as typed.
-            {"Son: veintisiete Dólares con veintiún céntimos", 100, 2179},
+            {"+I.V.A:21% =4,93 Dólares", 1388, 2033},
+            {"TOTAL: 28,39 Dólares", 1388, 2106},
+            // The total shown, the currency as typed.
+            {"Son: veintiocho Dólares con treinta y nueve céntimos", 100, 2179},
         };
     }
 
@@ -168,6 +181,23 @@ void toPdf(QPrinter &printer, const QString &pdf)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
 }
+
+// The window printed into a PDF file of a fresh folder through the printer path.
+struct PrintedPdf
+{
+    explicit PrintedPdf(const Tcobrix &window)
+    {
+        toPdf(printer, path);
+        printed = window.printTo(printer);
+    }
+    QRectF paper() const { return printer.pageLayout().fullRect(QPageLayout::Point); }
+    QRectF area() const { return printer.pageLayout().paintRect(QPageLayout::Point); }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("factura.pdf"));
+    QPrinter printer{QPrinter::HighResolution};
+    bool printed = false;
+};
 
 void answerPrintDialog(const QString &pdf, bool print, QPointF *origin = nullptr)
 {
@@ -233,13 +263,15 @@ private slots:
     {
         FilledInvoice invoice;
         QTemporaryDir dir;
+        // The extension is added to a name typed without it.
         const QString saved = dir.filePath("guardada.pdf");
-        invoice.prompter.fileAnswers.enqueue(saved);
+        invoice.prompter.fileAnswers.enqueue(dir.filePath("guardada"));
         QPushButton *button = invoice.window.findChild<QPushButton *>("SpeedButton4");
         QCOMPARE(button->text(), QStringLiteral("Guardar PDF"));
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(invoice.prompter.messages.isEmpty());
         QVERIFY(QFile::exists(saved));
+        QCOMPARE(FileChoice::startFolder(), dir.path()); // the next dialog starts there
 
         // Word for word and place for place what the printer path makes.
         const QString printed = dir.filePath("impresa.pdf");
@@ -258,13 +290,34 @@ private slots:
 
         QTest::mouseClick(button, Qt::LeftButton); // cancelled
         QVERIFY(invoice.prompter.messages.isEmpty());
+        // The message names the file and says why, in Spanish.
         const QString unwritable = dir.filePath("no/factura.pdf");
         invoice.prompter.fileAnswers.enqueue(unwritable);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(invoice.prompter.messages.size(), 1);
-        QVERIFY(invoice.prompter.messages[0].contains("I/O error"));
+        QCOMPARE(invoice.prompter.messages,
+                 QStringList{"Error:\r(InOutError) " + FileErrors::saveFailed(unwritable, ENOENT)});
+        QVERIFY(invoice.prompter.messages[0].contains(": la carpeta no existe"));
         QVERIFY(!QFile::exists(unwritable));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no leftovers
+    }
+
+    // Root writes into any folder of a writable disk: the permission is only refused to others.
+    void saveIntoReadOnlyFolder()
+    {
+        if (geteuid() == 0)
+            QSKIP("a read-only folder does not stop root");
+        FilledInvoice invoice;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("solo-lectura");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const QString path = folder + "/factura.pdf";
+        invoice.prompter.fileAnswers.enqueue(path);
+        QTest::mouseClick(invoice.window.findChild<QPushButton *>("SpeedButton4"), Qt::LeftButton);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(invoice.prompter.messages,
+                 QStringList{"Error:\r(InOutError) No se ha podido guardar " + path +
+                             ": no hay permiso para escribir en esa carpeta"});
     }
 
     void sameLayoutAtEveryResolution_data()
@@ -307,43 +360,102 @@ private slots:
                     invoice.expected());
     }
 
+    // A long concept wraps in its column and a long amount is never cut: the row grows, the
+    // rows below it move down, and nothing reaches the paper's last centimetre.
     void longTextsStayInTheirColumns()
     {
         FilledInvoice invoice;
         const QString description = QStringLiteral(
             "Tornillos de cabeza hexagonal galvanizados en caliente para exteriores, acero "
-            "inoxidable de calidad A4, caja de doscientas unidades");
+            "inoxidable de calidad A4, caja de doscientas unidades con teclado completo");
         invoice.edit("concepto1")->setText(description);
-        invoice.edit("cant1")->setText("123456789012");
-        invoice.edit("precio1")->setText("12345657654,33");
+        invoice.edit("cant1")->setText("1000,25");
+        invoice.edit("precio1")->setText("999999,99");
         QTest::mouseClick(invoice.window.findChild<QPushButton *>("SpeedButton1"), Qt::LeftButton);
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("factura.pdf");
-        QPrinter printer(QPrinter::HighResolution);
-        toPdf(printer, pdf);
-        QVERIFY(invoice.window.printTo(printer));
-        const QRectF paper = printer.pageLayout().paintRect(QPageLayout::Point);
-        const auto column = [&](int dots) { return paper.left() + dots * 72.0 / 300.0; };
-        const qreal row = paper.top() + 1230 * 72.0 / 300.0;
-        QList<PrintedText> inRow;
-        for (const PrintedText &t : readBack(pdf)) {
-            QVERIFY2(t.box.right() <= paper.right() + 0.5, qPrintable(t.text));
-            if (qAbs(t.box.top() - row) < 4)
-                inRow << t;
+        QCOMPARE(invoice.edit("final1")->text(), QStringLiteral("1000249990,00"));
+        const PrintedPdf pdf(invoice.window);
+        QVERIFY(pdf.printed);
+        const QRectF paper = pdf.paper();
+        const QRectF area = pdf.area();
+        const qreal margin = InvoicePrintout::MinimumMarginMm * 72 / 25.4;
+        const auto column = [&](int dots) { return area.left() + dots * 72.0 / 300.0; };
+        const auto row = [&](int dots) { return area.top() + dots * 72.0 / 300.0; };
+
+        // Lines at one column's place, top to bottom, from the first row to `below`.
+        const QList<PrintedText> printed = readBack(pdf.path);
+        const auto linesAt = [&](int x, qreal below) {
+            QList<PrintedText> lines;
+            for (const PrintedText &t : printed) {
+                if (qAbs(t.box.left() - column(x)) < 0.5 && t.box.top() > row(1230) - 1 &&
+                    t.box.top() < below)
+                    lines << t;
+            }
+            return lines;
+        };
+        const auto found = [&](const QString &text) {
+            const auto at = std::find_if(printed.cbegin(), printed.cend(),
+                                         [&](const PrintedText &t) { return t.text == text; });
+            return at == printed.cend() ? QRectF() : at->box;
+        };
+        for (const PrintedText &t : printed) {
+            QVERIFY2(t.box.right() <= paper.right() - margin + 0.5, qPrintable(t.text));
+            QVERIFY2(t.box.bottom() <= paper.bottom() - margin + 0.5, qPrintable(t.text));
         }
-        // Each column's text starts at its place and ends before the next column.
-        const QList<QPair<int, int>> columns{{100, 1388}, {1388, 1762}, {1762, 2060}};
-        for (const auto &[left, next] : columns) {
-            const auto found = std::find_if(inRow.begin(), inRow.end(), [&](const PrintedText &t) {
-                return qAbs(t.box.left() - column(left)) < 0.5;
-            });
-            QVERIFY2(found != inRow.end(), qPrintable(QString::number(left)));
-            QVERIFY2(found->box.right() < column(next), qPrintable(found->text));
+        const qreal nextRow = found("Martillo").top() - 1;
+        const QList<PrintedText> conceptLines = linesAt(100, nextRow);
+        QVERIFY(conceptLines.size() > 1);
+        QStringList words;
+        for (const PrintedText &t : conceptLines) {
+            QVERIFY2(t.box.right() < column(1388), qPrintable(t.text));
+            words << t.text;
         }
-        // The concept is shortened, not lost: it begins as typed.
-        QVERIFY(std::any_of(inRow.begin(), inRow.end(), [](const PrintedText &t) {
-            return t.text.startsWith(QLatin1String("Tornillos de cabeza"));
-        }));
+        QCOMPARE(words.join(' '), description);
+
+        // The amount, shrunk and then broken, holds every digit.
+        const QList<PrintedText> amount = linesAt(2060, nextRow);
+        QString digits;
+        for (const PrintedText &t : amount)
+            digits += t.text;
+        QCOMPARE(digits, QStringLiteral("1000249990,00"));
+        const QList<PrintedText> price = linesAt(1762, nextRow);
+        QCOMPARE(price.size(), 1);
+        QCOMPARE(price[0].text, QStringLiteral("999999,99"));
+        QVERIFY(price[0].box.right() < column(2060));
+
+        // The third row comes after the grown first one, still 73 dots of the second row
+        // apart, and the sum as far below the rows as before.
+        const qreal grown = (conceptLines.size() - 1) * 73 * 72.0 / 300.0;
+        QVERIFY(qAbs(found("Martillo").top() - (row(1376) + grown)) < 0.2);
+        QVERIFY(qAbs(found("SUMA: 1000250010,01 Dólares").top() - (row(1960) + grown)) < 0.2);
+    }
+
+    // Rows that outgrow the page go on on a second one; nothing is drawn near the paper's edge.
+    void rowsGoOnOnAnotherPage()
+    {
+        FilledInvoice invoice;
+        QString description;
+        for (int i = 0; i < 60; ++i)
+            description += QStringLiteral("palabra%1 ").arg(i);
+        for (int i = 1; i <= 9; ++i) {
+            invoice.edit(QStringLiteral("concepto%1").arg(i))->setText(description.trimmed());
+            invoice.edit(QStringLiteral("cant%1").arg(i))->setText("1");
+        }
+        const PrintedPdf pdf(invoice.window);
+        QVERIFY(pdf.printed);
+        const QRectF paper = pdf.paper();
+        const qreal margin = InvoicePrintout::MinimumMarginMm * 72 / 25.4;
+        int words = 0;
+        int lastPage = 1;
+        for (const PrintedText &t : readBack(pdf.path)) {
+            QVERIFY2(t.box.bottom() <= paper.bottom() - margin + 0.5, qPrintable(t.text));
+            QVERIFY2(t.box.right() <= paper.right() - margin + 0.5, qPrintable(t.text));
+            words += int(t.text.count(QStringLiteral("palabra")));
+            lastPage = qMax(lastPage, t.page);
+            if (t.text.startsWith(QLatin1String("TOTAL: ")))
+                QVERIFY(t.page > 1);
+        }
+        QCOMPARE(words, 9 * 60);
+        QVERIFY(lastPage > 1);
     }
 
     // The longest total in words takes further lines under the first, all on the paper.
@@ -390,7 +502,7 @@ private slots:
         for (const PrintedText &t : printed)
             texts << t.text;
         QVERIFY(texts.contains("SUMA: 0 Euros"));
-        QVERIFY(texts.contains("+I.V.A:16% =0 Euros"));
+        QVERIFY(texts.contains("+I.V.A:21% =0 Euros"));
         QVERIFY(texts.contains("TOTAL: 0 Euros"));
         QVERIFY(texts.contains("Son: cero euros"));
         // No concept, no row.
@@ -440,7 +552,7 @@ private slots:
         QVERIFY(near(inkOf("Ferretería Pérez"), QColor(0, 0, 128)));
         QVERIFY(near(inkOf("DATOS DEL CLIENTE"), QColor(0, 0, 128)));
         QVERIFY(near(inkOf("CONCEPTO"), QColor(0, 128, 0)));
-        QVERIFY(near(inkOf("TOTAL: 27,2136 Dólares"), Qt::black));
+        QVERIFY(near(inkOf("TOTAL: 28,39 Dólares"), Qt::black));
 
         // The issuer's lines are 12 points high, the others 13.
         const qreal ratio =

@@ -1,4 +1,5 @@
 #include "common/KorError.h"
+#include "invoice/AmountInWords.h"
 #include "invoice/InvoiceLines.h"
 #include "invoice/InvoiceNumber.h"
 #include "invoice/InvoiceTotals.h"
@@ -51,48 +52,70 @@ private slots:
         QTest::addColumn<QString>("tax");
         QTest::addColumn<QString>("total");
 
+        // Every amount to the cent, rounded half away from zero, so the total is what its words
+        // say.
         QTest::newRow("3 x 1,15") << QList<Row>{{"3", "1,15"}} << "16"
                                   << "3,45"
                                   << "3,45"
-                                  << "0,552"
-                                  << "4,002";
-        QTest::newRow("no rounding to cents") << QList<Row>{{"1", "10,01"}} << "16"
-                                              << "10,01"
-                                              << "10,01"
-                                              << "1,6016"
-                                              << "11,6116";
+                                  << "0,55"
+                                  << "4,00";
+        QTest::newRow("tax rounded down") << QList<Row>{{"1", "10,01"}} << "16"
+                                          << "10,01"
+                                          << "10,01"
+                                          << "1,60"
+                                          << "11,61";
+        QTest::newRow("half a cent goes up") << QList<Row>{{"1", "1,25"}} << "10"
+                                             << "1,25"
+                                             << "1,25"
+                                             << "0,13"
+                                             << "1,38";
+        // 3 x 1,155 is 3,46499… in binary: the digits as written decide.
+        QTest::newRow("line rounded on its written digits") << QList<Row>{{"3", "1,155"}} << "0"
+                                                            << "3,47"
+                                                            << "3,47"
+                                                            << "0,00"
+                                                            << "3,47";
+        QTest::newRow("1,5 units at 21 %") << QList<Row>{{"1,5", "149,99"}} << "21"
+                                           << "224,99"
+                                           << "224,99"
+                                           << "47,25"
+                                           << "272,24";
+        QTest::newRow("sum of rounded lines")
+            << QList<Row>{{"1", "0,333"}, {"1", "0,333"}, {"1", "0,333"}} << "21"
+            << "0,33"
+            << "0,99"
+            << "0,21"
+            << "1,20";
         QTest::newRow("untouched form") << QList<Row>{} << "16"
-                                        << "0"
-                                        << "0"
-                                        << "0"
-                                        << "0";
+                                        << "0,00"
+                                        << "0,00"
+                                        << "0,00"
+                                        << "0,00";
         QTest::newRow("iva 0 keeps the sum") << QList<Row>{{"2", "7,5"}, {"1", "0,25"}} << "0"
-                                             << "15"
+                                             << "15,00"
                                              << "15,25"
-                                             << "0"
+                                             << "0,00"
                                              << "15,25";
-        QTest::newRow("whole values without separator") << QList<Row>{{"4", "25"}} << "16"
-                                                        << "100"
-                                                        << "100"
-                                                        << "16"
-                                                        << "116";
-        // Extended precision: 0,1 x 3 is exactly 0,3 once cut to 15 digits.
-        QTest::newRow("tenths add up")
-            << QList<Row>{{"3", "0,1"}, {"1", "0,1"}, {"1", "0,1"}} << "10"
-            << "0,3"
-            << "0,5"
-            << "0,05"
-            << "0,55";
+        QTest::newRow("reduced rate with decimals") << QList<Row>{{"4", "25"}} << "5,5"
+                                                    << "100,00"
+                                                    << "100,00"
+                                                    << "5,50"
+                                                    << "105,50";
         QTest::newRow("negative price") << QList<Row>{{"2", "-1,5"}} << "16"
-                                        << "-3"
-                                        << "-3"
+                                        << "-3,00"
+                                        << "-3,00"
                                         << "-0,48"
                                         << "-3,48";
-        QTest::newRow("amount past 15 digits") << QList<Row>{{"1000", "1234567890123,45"}} << "0"
-                                               << "1,23456789012345E15"
-                                               << "1,23456789012345E15"
-                                               << "0"
-                                               << "1,23456789012345E15";
+        QTest::newRow("negative half cent") << QList<Row>{{"-1", "0,125"}} << "0"
+                                            << "-0,13"
+                                            << "-0,13"
+                                            << "0,00"
+                                            << "-0,13";
+        QTest::newRow("largest total") << QList<Row>{{"1", "999999999999,99"}} << "0"
+                                       << "999999999999,99"
+                                       << "999999999999,99"
+                                       << "0,00"
+                                       << "999999999999,99";
     }
 
     void totals()
@@ -111,16 +134,60 @@ private slots:
         QCOMPARE(lines.total, total);
     }
 
-    void sumIsMadeOfShownAmounts()
+    // The words under the total always say the total shown.
+    void wordsAgreeWithTheTotal()
     {
-        // Each amount is cut to 15 significant digits before it is added.
-        InvoiceLines lines = untouched();
-        lines.quantities[0] = lines.quantities[1] = lines.quantities[2] = QStringLiteral("1");
-        lines.prices.fill(QStringLiteral("0"));
-        lines.prices[0] = lines.prices[1] = lines.prices[2] = QStringLiteral("0,3333333333333333");
+        InvoiceLines lines = withRows({{"1,5", "1234567,89"}, {"3", "0,335"}, {"7", "1,0049"}},
+                                      QStringLiteral("21"));
         InvoiceTotals::calculate(lines);
-        QCOMPARE(lines.amounts[0], QStringLiteral("0,333333333333333"));
-        QCOMPARE(lines.sum, QStringLiteral("0,999999999999999"));
+        QCOMPARE(lines.amounts[1], QStringLiteral("1,01"));
+        QCOMPARE(lines.sum, QStringLiteral("1851859,88"));
+        QCOMPARE(lines.tax, QStringLiteral("388890,57"));
+        QCOMPARE(lines.total, QStringLiteral("2240750,45"));
+        QCOMPARE(*AmountInWords::sentence(lines.total, QStringLiteral("Euros")),
+                 QStringLiteral("Son: dos millones doscientos cuarenta mil setecientos cincuenta "
+                                "euros con cuarenta y cinco céntimos"));
+    }
+
+    // Past the largest amount nothing is changed, and the message says which amount it was.
+    void tooLarge_data()
+    {
+        QTest::addColumn<QList<Row>>("rows");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("amountsDone");
+        const QString limit = QStringLiteral(" es demasiado grande: la factura admite hasta "
+                                             "999999999999,99");
+        QTest::newRow("a line") << QList<Row>{{"1", "1"}, {"123456789012", "12345657654,33"}}
+                                << "21"
+                                << "El importe de la línea 2" + limit << false;
+        QTest::newRow("the sum") << QList<Row>{{"1", "999999999999"}, {"1", "1"}} << "21"
+                                 << "La suma" + limit << false;
+        QTest::newRow("the tax") << QList<Row>{{"1", "1"}} << "1E300"
+                                 << "El IVA" + limit << true;
+        QTest::newRow("the total") << QList<Row>{{"1", "999999999999"}} << "21"
+                                   << "El total" + limit << true;
+    }
+
+    void tooLarge()
+    {
+        QFETCH(QList<Row>, rows);
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        QFETCH(bool, amountsDone);
+        InvoiceLines lines = withRows(rows, rate);
+        lines.amounts.fill(QStringLiteral("old"));
+        lines.sum = lines.tax = lines.total = QStringLiteral("old");
+        try {
+            InvoiceTotals::calculate(lines);
+            QFAIL("no error");
+        } catch (const ConvertError &error) {
+            QCOMPARE(error.message(), message);
+        }
+        QCOMPARE(lines.amounts[0] != QStringLiteral("old"), amountsDone);
+        QCOMPARE(lines.sum != QStringLiteral("old"), amountsDone);
+        QCOMPARE(lines.tax, QStringLiteral("old"));
+        QCOMPARE(lines.total, QStringLiteral("old"));
     }
 
     void emptyBoxesBecomeZero()
@@ -132,8 +199,8 @@ private slots:
         InvoiceTotals::calculate(lines);
         QCOMPARE(lines.quantities[4], QStringLiteral("0"));
         QCOMPARE(lines.prices[8], QStringLiteral("0"));
-        QCOMPARE(lines.amounts[2], QStringLiteral("0"));
-        QCOMPARE(lines.total, QStringLiteral("0"));
+        QCOMPARE(lines.amounts[2], QStringLiteral("0,00"));
+        QCOMPARE(lines.total, QStringLiteral("0,00"));
     }
 
     void badNumber_data()

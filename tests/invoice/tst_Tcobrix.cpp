@@ -3,12 +3,14 @@
 #include "common/RememberOnExit.h"
 #include "FakeToolHost.h"
 #include "invoice/Tcobrix.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,8 +73,8 @@ private slots:
         QCOMPARE(f.edit("dats1")->text(), QStringLiteral("Tusdatos"));
         QCOMPARE(f.edit("factura")->text(), QStringLiteral("1"));
         QCOMPARE(f.edit("factura")->maxLength(), 19); // every 64-bit number
-        QCOMPARE(f.edit("iva")->text(), QStringLiteral("16"));
-        QCOMPARE(f.edit("cant9")->accessibleName(), QStringLiteral("cant9"));
+        // Spain's general rate when none is remembered.
+        QCOMPARE(f.edit("iva")->text(), QStringLiteral("21"));
         QCOMPARE(f.currency()->currentText(), QStringLiteral("Euros"));
         QVERIFY(!f.box()->isChecked());
         f.window->close();
@@ -89,8 +91,12 @@ private slots:
                                 << "C.I.F o N.I.F ...";
         QTest::newRow("first row") << "cant1"
                                    << "CANT.";
-        QTest::newRow("last row") << "final9"
-                                  << "IMPORTE";
+        QTest::newRow("last row, under the heading") << "final9"
+                                                     << "IMPORTE, línea 9";
+        QTest::newRow("issuer") << "dats2"
+                                << "Tus datos, línea 2";
+        QTest::newRow("tax beside the rate") << "ivatotal"
+                                             << "Importe del IVA";
         QTest::newRow("rate") << "iva"
                               << "IVA        %";
         QTest::newRow("total") << "total"
@@ -106,9 +112,99 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, caption);
         Fixture f;
-        QCOMPARE(f.edit(box)->accessibleDescription(), caption);
-        for (const QLabel *label : f.window->findChildren<QLabel *>())
-            QVERIFY(label->accessibleName().isEmpty());
+        QCOMPARE(f.edit(box)->accessibleName(), caption);
+    }
+
+    // As a screen reader and a keyboard user meet the form: names a person would say, every box
+    // reachable with Tab, the currency's edit box named too.
+    void screenReaderWalk()
+    {
+        Fixture f;
+        const QStringList faults = ScreenReaderWalk::faults(*f.window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        QCOMPARE(f.currency()->lineEdit()->accessibleName(), QStringLiteral("Moneda"));
+    }
+
+    // The client's and the issuer's tax numbers are checked as they are typed; the reason
+    // stands beside the form and on the box, for a screen reader too.
+    void taxIds_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("right DNI") << "dni"
+                                   << "12345678Z"
+                                   << "";
+        QTest::newRow("wrong letter") << "dni"
+                                      << "12345678A"
+                                      << "C.I.F o N.I.F del cliente: letra de control incorrecta: "
+                                         "debería ser Z";
+        QTest::newRow("NIE, small letters, blanks") << "dni"
+                                                    << "x 1234567 l"
+                                                    << "";
+        QTest::newRow("CIF, wrong digit") << "dni"
+                                          << "B-12345670"
+                                          << "C.I.F o N.I.F del cliente: carácter de control "
+                                             "incorrecto: debería ser 4 o D";
+        QTest::newRow("too short") << "dni"
+                                   << "1234567Z"
+                                   << "C.I.F o N.I.F del cliente: ha de tener 9 caracteres y "
+                                      "tiene 8";
+        QTest::newRow("empty") << "dni"
+                               << ""
+                               << "";
+        QTest::newRow("issuer, named") << "dats5"
+                                       << "N.I.F.: 12345678A."
+                                       << "Tus datos, línea 5, 12345678A: letra de control "
+                                          "incorrecta: debería ser Z";
+        QTest::newRow("issuer, named and short") << "dats2"
+                                                 << "CIF B1234567"
+                                                 << "Tus datos, línea 2, B1234567: ha de tener 9 "
+                                                    "caracteres y tiene 8";
+        QTest::newRow("issuer, shaped like one") << "dats3"
+                                                 << "Ferretería Pérez B12345670"
+                                                 << "Tus datos, línea 3, B12345670: carácter de "
+                                                    "control incorrecto: debería ser 4 o D";
+        QTest::newRow("issuer, right VAT number") << "dats3"
+                                                  << "IVA ESB12345674"
+                                                  << "";
+        QTest::newRow("issuer, telephone and street") << "dats4"
+                                                      << "Tel. 910000000, calle Nifa 3"
+                                                      << "";
+    }
+
+    void taxIds()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        Fixture f;
+        f.window->show();
+        QLabel *shown = f.window->findChild<QLabel *>("avisonif");
+        QVERIFY(shown);
+        f.edit(box)->setText("12345678A");
+        f.edit(box)->clear();
+        f.edit(box)->insert(typed);
+        QCOMPARE(shown->text(), note);
+        const QString reason = box == QLatin1String("dni") ? note.section(QStringLiteral(": "), 1)
+                                                           : note.section(QStringLiteral(", "), 2);
+        QCOMPARE(f.edit(box)->accessibleDescription(), note.isEmpty() ? QString() : reason);
+        QCOMPARE(f.edit(box)->palette().color(QPalette::Text) == QColor(Qt::red), !note.isEmpty());
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    // A wrong number is marked, never held back: the page prints it as typed.
+    void wrongTaxIdStillPrints()
+    {
+        Fixture f;
+        f.window->show();
+        f.edit("dni")->setText("12345678A");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(f.dir.filePath("factura.pdf"));
+        QVERIFY(f.window->printTo(printer));
+        QVERIFY(QFileInfo(f.dir.filePath("factura.pdf")).size() > 0);
+        QCOMPARE(f.window->page().taxId, QStringLiteral("12345678A"));
     }
 
     void calculate()
@@ -124,9 +220,10 @@ private slots:
         QCOMPARE(f.edit("final1")->text(), QStringLiteral("3,45"));
         QCOMPARE(f.edit("final2")->text(), QStringLiteral("10,01"));
         QCOMPARE(f.edit("precio5")->text(), QStringLiteral("0"));
+        QCOMPARE(f.edit("final3")->text(), QStringLiteral("0,00"));
         QCOMPARE(f.edit("suma")->text(), QStringLiteral("13,46"));
-        QCOMPARE(f.edit("ivatotal")->text(), QStringLiteral("2,1536"));
-        QCOMPARE(f.edit("total")->text(), QStringLiteral("15,6136"));
+        QCOMPARE(f.edit("ivatotal")->text(), QStringLiteral("2,83"));
+        QCOMPARE(f.edit("total")->text(), QStringLiteral("16,29"));
         QVERIFY(f.prompter.messages.isEmpty());
 
         // A bad rate: the sum is new, the tax and the total keep their texts.
@@ -135,10 +232,10 @@ private slots:
         f.press("Calcular");
         QCOMPARE(f.prompter.messages,
                  QStringList{"Error:\r(ConvertError) '16%' is not a valid floating point value"});
-        QCOMPARE(f.edit("final1")->text(), QStringLiteral("6"));
+        QCOMPARE(f.edit("final1")->text(), QStringLiteral("6,00"));
         QCOMPARE(f.edit("suma")->text(), QStringLiteral("16,01"));
-        QCOMPARE(f.edit("ivatotal")->text(), QStringLiteral("2,1536"));
-        QCOMPARE(f.edit("total")->text(), QStringLiteral("15,6136"));
+        QCOMPARE(f.edit("ivatotal")->text(), QStringLiteral("2,83"));
+        QCOMPARE(f.edit("total")->text(), QStringLiteral("16,29"));
     }
 
     void newInvoice()
@@ -188,8 +285,10 @@ private slots:
             f.edit(QStringLiteral("dats%1").arg(i))->setText(QStringLiteral("Línea %1 €").arg(i));
         f.edit("factura")->setText("7");
         f.currency()->setCurrentIndex(1);
+        f.edit("iva")->setText("10");
         f.window->close();
         QCOMPARE(f.stored("recuerda"), QStringLiteral("1"));
+        QCOMPARE(f.stored("iva"), QStringLiteral("10"));
         QCOMPARE(f.stored("datos3"), QStringLiteral("Línea 3 €"));
         QCOMPARE(f.stored("numfac"), QStringLiteral("7"));
         QCOMPARE(f.stored("moneda"), QStringLiteral("1"));
@@ -199,6 +298,7 @@ private slots:
         QCOMPARE(f.edit("dats5")->text(), QStringLiteral("Línea 5 €"));
         QCOMPARE(f.edit("factura")->text(), QStringLiteral("8"));
         QCOMPARE(f.currency()->currentText(), QStringLiteral("Pesos"));
+        QCOMPARE(f.edit("iva")->text(), QStringLiteral("10"));
 
         // Every showing advances the number, even without a new invoice.
         f.window->close();
@@ -212,6 +312,10 @@ private slots:
         f.reopen();
         QCOMPARE(f.currency()->currentIndex(), -1);
         QCOMPARE(f.currency()->currentText(), QString());
+        // A rate that is no number keeps the last one that was.
+        f.edit("iva")->setText("diez");
+        f.window->close();
+        QCOMPARE(f.stored("iva"), QStringLiteral("10"));
     }
 
     void unsavableTextIsNamedOnce()
@@ -340,9 +444,11 @@ private slots:
         QTest::keyClick(f.edit("dats2"), Qt::Key_Up);
         QCOMPARE(QApplication::focusWidget(), f.edit("dats1"));
 
-        // The amount boxes are no tab stops: Down goes from a price to the next quantity.
+        // Down goes on along the row, through its amount, to the next quantity.
         f.edit("precio1")->setFocus();
         QTest::keyClick(f.edit("precio1"), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f.edit("final1"));
+        QTest::keyClick(f.edit("final1"), Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), f.edit("cant2"));
 
         // The currency box keeps its entry: the form takes the key first.
