@@ -69,16 +69,8 @@ void ActivationWatch::activeStateSignal(const QDBusMessage &message)
 
 void ActivationWatch::activePropertiesSignal(const QDBusMessage &message)
 {
-    const QVariantList args = message.arguments();
-    std::optional<QVariantMap> changed;
-    if (message.interface() == PropertiesInterface) {
-        if (message.signature() != QLatin1String("sa{sv}as") ||
-            args.at(0).toString() != NetworkManagerBus::ActiveInterface)
-            return;
-        changed = BusReply::properties(args.at(1), NetworkManagerBus::PropertyLimit);
-    } else if (message.signature() == QLatin1String("a{sv}")) {
-        changed = BusReply::properties(args.at(0), NetworkManagerBus::PropertyLimit);
-    }
+    const auto changed = BusReply::changedProperties(message, NetworkManagerBus::ActiveInterface,
+                                                     NetworkManagerBus::PropertyLimit);
     const auto state = changed ? BusReply::toUInt(changed->value(State)) : std::nullopt;
     if (!state)
         return;

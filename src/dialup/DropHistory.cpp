@@ -1,56 +1,33 @@
 #include "dialup/DropHistory.h"
 
-#include "common/AtomicFile.h"
+#include "common/ShutdownHistory.h"
+#include "dialup/CsvText.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QByteArray Header = "tipo,inicio,fin,duración,perfil,motivo\r\n";
 
-QByteArray field(const QString &text)
+std::optional<DropHistory::Record> toRecord(const QStringList &fields)
 {
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') &&
-        !bytes.contains('\r'))
-        return bytes;
-    bytes.replace('"', "\"\"");
-    return '"' + bytes + '"';
-}
-
-// One CSV line of `text` from `at` on; `at` ends past its line break.
-QStringList fields(const QString &text, qsizetype &at)
-{
-    QStringList found;
-    QString current;
-    bool quoted = false;
-    for (; at < text.size(); ++at) {
-        const QChar c = text[at];
-        if (quoted) {
-            if (c != QLatin1Char('"'))
-                current += c;
-            else if (at + 1 < text.size() && text[at + 1] == QLatin1Char('"'))
-                current += text[++at];
-            else
-                quoted = false;
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            found << current;
-            current.clear();
-        } else if (c == QLatin1Char('\n')) {
-            ++at;
-            break;
-        } else if (c != QLatin1Char('\r')) {
-            current += c;
-        }
-    }
-    found << current;
-    return found;
+    if (fields.size() != 6)
+        return std::nullopt;
+    DropHistory::Record record;
+    if (fields[0] == DropHistory::kindName(DropHistory::Kind::Redial))
+        record.kind = DropHistory::Kind::Redial;
+    else if (fields[0] != DropHistory::kindName(DropHistory::Kind::Drop))
+        return std::nullopt;
+    record.start = QDateTime::fromString(fields[1], TimeFormat);
+    record.end = QDateTime::fromString(fields[2], TimeFormat);
+    if (!record.start.isValid() || (!fields[2].isEmpty() && !record.end.isValid()))
+        return std::nullopt;
+    record.profile = fields[4];
+    record.reason = fields[5];
+    return record;
 }
 
 } // namespace
@@ -60,10 +37,7 @@ DropHistory::DropHistory(QString path) : m_path(std::move(path))
 
 QString DropHistory::defaultPath()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/korvanix/cortes-conexion.csv");
+    return ShutdownHistory::stateFolder() + QStringLiteral("/cortes-conexion.csv");
 }
 
 QString DropHistory::kindName(Kind kind)
@@ -85,51 +59,41 @@ QString DropHistory::duration(const Record &record)
 
 QByteArray DropHistory::csv(const QList<Record> &records)
 {
+    return csv(records, Cells::AsTheyAre);
+}
+
+QByteArray DropHistory::spreadsheetCsv(const QList<Record> &records)
+{
+    return csv(records, Cells::Inert);
+}
+
+QByteArray DropHistory::csv(const QList<Record> &records, Cells cells)
+{
+    const auto cell = [cells](const QString &text) {
+        return CsvText::field(cells == Cells::Inert ? CsvText::inert(text) : text);
+    };
     QByteArray bytes = Header;
     for (const Record &record : records) {
-        bytes += field(kindName(record.kind)) + ',' + field(record.start.toString(TimeFormat)) +
-                 ',' + field(record.end.isValid() ? record.end.toString(TimeFormat) : QString()) +
-                 ',' + field(duration(record)) + ',' + field(record.profile) + ',' +
-                 field(record.reason) + "\r\n";
+        bytes += cell(kindName(record.kind)) + ',' + cell(record.start.toString(TimeFormat)) + ',' +
+                 cell(record.end.isValid() ? record.end.toString(TimeFormat) : QString()) + ',' +
+                 cell(duration(record)) + ',' + cell(record.profile) + ',' + cell(record.reason) +
+                 "\r\n";
     }
     return bytes;
 }
 
+// The header and, where the start was cut off, the cut line are no records: both are skipped
+// as damage is.
 QList<DropHistory::Record> DropHistory::records() const
 {
-    QList<Record> found;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return found;
-    const qint64 skipped = std::max<qint64>(0, file.size() - ReadLimit);
-    file.seek(skipped);
-    const QString text = QString::fromUtf8(file.read(ReadLimit));
-    qsizetype at = 0;
-    fields(text, at); // the header, or the cut line where the start was skipped
-    while (at < text.size()) {
-        const QStringList line = fields(text, at);
-        if (line.size() != 6)
-            continue;
-        Record record;
-        record.kind = line[0] == kindName(Kind::Redial) ? Kind::Redial : Kind::Drop;
-        record.start = QDateTime::fromString(line[1], TimeFormat);
-        record.end = QDateTime::fromString(line[2], TimeFormat);
-        record.profile = line[4];
-        record.reason = line[5];
-        if (record.start.isValid())
-            found << record;
-    }
-    if (found.size() > RecordLimit)
-        found.remove(0, found.size() - RecordLimit);
-    return found;
+    return CsvText::readRecords<Record>(m_path, ReadLimit, RecordLines, RecordLimit, toRecord);
 }
 
 bool DropHistory::write(QList<Record> records) const
 {
     if (records.size() > RecordLimit)
         records.remove(0, records.size() - RecordLimit);
-    return QDir().mkpath(QFileInfo(m_path).absolutePath()) &&
-           AtomicFile::replace(m_path, csv(records));
+    return CsvText::replace(m_path, csv(records));
 }
 
 bool DropHistory::append(const Record &record)

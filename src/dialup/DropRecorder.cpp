@@ -1,12 +1,14 @@
 #include "dialup/DropRecorder.h"
 
+#include "common/FileErrors.h"
+#include "common/KorError.h"
+
 #include "dialup/NetworkManagerBus.h"
 #include "dialup/NetworkManagerStates.h"
 
 #include <QDBusMessage>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 constexpr uint NoReason = 1;
@@ -35,7 +37,8 @@ void DropRecorder::online(const QStringList &profiles)
 {
     m_up = profiles;
     m_reason.clear();
-    written(m_history.finish(DropHistory::Kind::Drop, QDateTime::currentDateTime()));
+    change(
+        [this] { return m_history.finish(DropHistory::Kind::Drop, QDateTime::currentDateTime()); });
 }
 
 void DropRecorder::offline()
@@ -45,7 +48,7 @@ void DropRecorder::offline()
     drop.profile = m_up.join(QStringLiteral(", "));
     drop.reason = m_reason;
     m_up.clear();
-    written(m_history.append(drop));
+    change([this, &drop] { return m_history.append(drop); });
 }
 
 void DropRecorder::redialStarted(const QString &profile)
@@ -55,7 +58,7 @@ void DropRecorder::redialStarted(const QString &profile)
     redial.start = QDateTime::currentDateTime();
     redial.profile = profile;
     m_redialling = true;
-    written(m_history.append(redial));
+    change([this, &redial] { return m_history.append(redial); });
 }
 
 void DropRecorder::redialEnded(const QString &outcome)
@@ -63,12 +66,19 @@ void DropRecorder::redialEnded(const QString &outcome)
     if (!m_redialling)
         return;
     m_redialling = false;
-    written(m_history.finish(DropHistory::Kind::Redial, QDateTime::currentDateTime(), outcome));
+    change([this, &outcome] {
+        return m_history.finish(DropHistory::Kind::Redial, QDateTime::currentDateTime(), outcome);
+    });
 }
 
-void DropRecorder::written(bool ok)
+// A history that cannot be read is left as it is: writing would replace the records it holds.
+void DropRecorder::change(const std::function<bool()> &write)
 {
-    if (!ok)
-        emit failed(QStringLiteral("No se ha podido guardar el informe de cortes en %1: %2")
-                        .arg(m_history.path(), QString::fromLocal8Bit(std::strerror(errno))));
+    try {
+        if (!write())
+            emit failed(QStringLiteral("No se ha podido guardar el informe de cortes en %1: %2")
+                            .arg(m_history.path(), FileErrors::cause(errno)));
+    } catch (const KorError &error) {
+        emit failed(error.message());
+    }
 }

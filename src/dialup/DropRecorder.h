@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QDBusMessage;
 
 // Writes every drop of the connection and every redial into the history, with the reason
@@ -35,7 +37,8 @@ private slots:
     void activeStateChanged(const QDBusMessage &message);
 
 private:
-    void written(bool ok);
+    /// Runs `write`, a change of the history; says why when it fails.
+    void change(const std::function<bool()> &write);
 
     DropHistory m_history;
     QStringList m_up;

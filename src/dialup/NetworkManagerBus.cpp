@@ -196,7 +196,10 @@ void NetworkManagerBus::profileName(const QString &path, QObject *context, Done<
              const auto type = BusReply::toString(connection->value(QStringLiteral("type")));
              if (!id || !type)
                  return done(oddAnswer(method, QStringLiteral("sin nombre ni tipo")));
-             done(Name{*id, *type});
+             // connection.metered is a ternary (i): 1 yes, 0 no, -1 left to NetworkManager.
+             const QVariant metered = connection->value(QStringLiteral("metered"));
+             done(Name{*id, *type,
+                       metered.metaType().id() == QMetaType::Int && metered.toInt() == 1});
          });
 }
 
@@ -216,7 +219,7 @@ void NetworkManagerBus::profiles(QObject *context, Done<QList<Profile>> done) co
                 // A profile that cannot be read is no entry.
                 if (const auto *read = std::get_if<Name>(&name);
                     read && !read->id.isEmpty() && read->type != Loopback)
-                    found->append({path, read->id});
+                    found->append({path, read->id, read->metered});
                 return found->size() < ListLimit;
             },
             [found, done] { done(*found); }, context);
@@ -319,6 +322,10 @@ void NetworkManagerBus::readDevice(Active active, QObject *context,
                        active.deviceName =
                            BusReply::toString(props->value(QStringLiteral("Interface")))
                                .value_or(QString());
+                       // NMMetered: 1 yes, 3 guess-yes.
+                       const uint metered =
+                           BusReply::toUInt(props->value(QStringLiteral("Metered"))).value_or(0);
+                       active.metered = metered == 1 || metered == 3;
                    }
                    done(active);
                });

@@ -53,6 +53,7 @@ public:
     {
         QString path;
         QString id;
+        bool metered = false; // the profile says so (connection.metered yes)
     };
 
     struct Active
@@ -64,6 +65,7 @@ public:
         uint deviceState = 0;
         uint deviceType = 0;
         QString deviceName;
+        bool metered = false; // its device is metered (Metered yes or guess-yes)
     };
 
     explicit NetworkManagerBus(const QDBusConnection &bus);
@@ -93,6 +95,7 @@ private:
     {
         QString id;
         QString type;
+        bool metered = false;
     };
 
     void call(const QString &path, const QString &interface, const QString &method,

@@ -2,20 +2,46 @@
 
 #include "dialup/ActivationWatch.h"
 #include "dialup/DialStates.h"
+#include "dialup/LineWatch.h"
 #include "dialup/NetworkManagerStates.h"
 
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 const QString EntryParamsFailed = QStringLiteral("GetEntryDialParams failed");
 // NetworkManager gives up on a modem after about a minute; this only bounds a silent peer.
 constexpr int SyncDialLimitMs = 180'000;
 constexpr uint ConnectTimeoutReason = 6;
+// A drop seen this long after the suite's own hang-up is taken for that hang-up.
+constexpr qint64 OwnHangUpMs = 30'000;
+constexpr qsizetype OwnHangUpsKept = 100;
+
+struct OwnHangUp
+{
+    QString handle;
+    QDeadlineTimer until;
+};
+
+QList<OwnHangUp> &ownHangUps()
+{
+    static QList<OwnHangUp> kept;
+    return kept;
+}
 } // namespace
+
+bool TDialUp::hungUpHere(const QString &handle)
+{
+    return std::any_of(ownHangUps().cbegin(), ownHangUps().cend(), [&handle](const auto &own) {
+        return own.handle == handle && !own.until.hasExpired();
+    });
+}
 
 TDialUp::TDialUp(const QDBusConnection &bus, QObject *parent) : QObject(parent), m_bus(bus)
 {}
@@ -54,13 +80,17 @@ void TDialUp::getEntries()
         if (!endContext(m_entriesListing, context))
             return;
         m_entries.clear();
+        m_meteredEntries.clear();
         if (const auto *failure = std::get_if<NetworkManagerBus::Failure>(&listed)) {
             emit entriesFailed(failure->code, failure->text);
             return;
         }
         for (const NetworkManagerBus::Profile &profile :
-             std::get<QList<NetworkManagerBus::Profile>>(listed))
+             std::get<QList<NetworkManagerBus::Profile>>(listed)) {
             m_entries << profile.id;
+            if (profile.metered)
+                m_meteredEntries << profile.id;
+        }
         const QStringList names = m_entries;
         for (const QString &name : names)
             emit entryGet(name);
@@ -126,6 +156,8 @@ void TDialUp::activationStarted(QDBusPendingCallWatcher *call, DialMode mode)
     connect(watch, &ActivationWatch::ended, this,
             [this, watch, mode](bool connected, int code, const QString &text) {
                 watch->deleteLater();
+                if (connected)
+                    watchLine();
                 if (mode == dmSync)
                     endSync({connected, false, code, text});
             });
@@ -173,8 +205,30 @@ void TDialUp::endSync(const SyncResult &result)
     m_syncLoop->quit();
 }
 
+// Once up, the line is followed until it goes down, so the dropped line is told as a dial that
+// ended unconnected (a hang-up of this component's own included).
+void TDialUp::watchLine()
+{
+    if (m_line)
+        m_line->deleteLater();
+    auto *line = new LineWatch(m_bus, m_dialled, this);
+    m_line = line;
+    connect(line, &LineWatch::dropped, this, [this, line](int code, const QString &text) {
+        line->deleteLater();
+        if (line != m_line)
+            return;
+        m_line = nullptr;
+        if (m_dialled == line->path())
+            m_dialled.clear();
+        emit notConnected(code, text);
+    });
+}
+
 void TDialUp::hangUpPrevious()
 {
+    if (m_line)
+        m_line->deleteLater();
+    m_line = nullptr;
     if (m_lookup)
         m_lookup->deleteLater();
     m_lookup = nullptr;
@@ -196,6 +250,11 @@ void TDialUp::getActiveConnections()
             emit activeConnectionsListed(false);
             return;
         }
+        m_meteredConnections.clear();
+        for (const NetworkManagerBus::Active &active : *found) {
+            if (active.metered)
+                m_meteredConnections << active.path;
+        }
         for (const NetworkManagerBus::Active &active : *found) {
             const int status = NetworkManagerStates::dialState(active.state, active.deviceState);
             emit activeConnection(active.path, status, DialStates::text(status), active.id,
@@ -208,6 +267,11 @@ void TDialUp::getActiveConnections()
 
 void TDialUp::hangUp(const QString &handle)
 {
+    QList<OwnHangUp> &own = ownHangUps();
+    own.removeIf([](const auto &kept) { return kept.until.hasExpired(); });
+    if (own.size() >= OwnHangUpsKept)
+        own.removeFirst();
+    own.append({handle, QDeadlineTimer(OwnHangUpMs)});
     m_bus.deactivate(handle);
     if (handle == m_dialled)
         m_dialled.clear();

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class ActivationWatch;
+class LineWatch;
 class QDBusPendingCallWatcher;
 class QEventLoop;
 
@@ -33,6 +34,16 @@ public:
     void setEntry(const QString &name) { m_entry = name; }
     /// The names the last getEntries() found.
     QStringList entries() const { return m_entries; }
+    /// True when the profile named `entry` says it is metered (as the last getEntries() read).
+    bool isMeteredEntry(const QString &entry) const { return m_meteredEntries.contains(entry); }
+    /// True when the connection `handle` of the last listing runs on a metered device.
+    bool isMeteredConnection(const QString &handle) const
+    {
+        return m_meteredConnections.contains(handle);
+    }
+    /// True when this suite asked to hang up `handle` lately (any copy of the component in this
+    /// program): a drop of it was meant, not suffered.
+    static bool hungUpHere(const QString &handle);
 
     /// Replaces entries() with the profiles in NetworkManager's order (at most 100), then emits
     /// entryGet() for each and entriesListed(). Without NetworkManager, or when its answer
@@ -64,7 +75,9 @@ signals:
     void dialing();
     /// Synchronous dial succeeded.
     void connected();
-    /// Synchronous dial failed; the half-made connection was hung up.
+    /// Synchronous dial failed; the half-made connection was hung up. Also: the line a dial of
+    /// this component brought up went down (NetworkManager's reason, or code 0 and
+    /// "Desconectado :(").
     void notConnected(int code, const QString &text);
     /// The entry's profile could not be read ("GetEntryDialParams failed"), or an asynchronous
     /// dial could not start.
@@ -92,6 +105,7 @@ private:
     void hangUpPrevious();
     void profileFound(const NetworkManagerBus::Result<QString> &profile, DialMode mode);
     void activationStarted(QDBusPendingCallWatcher *call, DialMode mode);
+    void watchLine();
     void waitForSyncEnd();
     void endSync(const SyncResult &result);
 
@@ -99,8 +113,11 @@ private:
     DialMode m_dialMode = dmAsync;
     QString m_entry;
     QStringList m_entries;
+    QStringList m_meteredEntries;
+    QStringList m_meteredConnections;
     QString m_dialled;
     QPointer<ActivationWatch> m_watch;
+    QPointer<LineWatch> m_line;
     QPointer<QDBusPendingCallWatcher> m_pending;
     // Each asynchronous step answers to a context of its own; a newer step replaces it, and an
     // answer whose context is no longer the current one is dropped.

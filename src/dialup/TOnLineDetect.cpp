@@ -8,9 +8,13 @@ TOnLineDetect::TOnLineDetect(const QDBusConnection &bus, QObject *parent)
     m_timer.setInterval(DefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &TOnLineDetect::poll);
     connect(&m_dialUp, &TDialUp::activeConnection, this,
-            [this](const QString &, int status, const QString &, const QString &entry) {
-                if (status == DialStates::Connected)
-                    m_counting << entry;
+            [this](const QString &handle, int status, const QString &, const QString &entry) {
+                if (status != DialStates::Connected)
+                    return;
+                m_counting << entry;
+                m_countingHandles << handle;
+                if (m_dialUp.isMeteredConnection(handle))
+                    m_countingMetered << entry;
             });
     connect(&m_dialUp, &TDialUp::activeConnectionsListed, this, &TOnLineDetect::counted);
 }
@@ -31,6 +35,8 @@ void TOnLineDetect::poll()
     if (m_dialUp.isListing())
         return;
     m_counting.clear();
+    m_countingHandles.clear();
+    m_countingMetered.clear();
     m_dialUp.getActiveConnections();
 }
 
@@ -39,6 +45,8 @@ void TOnLineDetect::counted(bool listed)
     if (!listed)
         return;
     m_profiles = m_counting;
+    m_handles = m_countingHandles;
+    m_metered = m_countingMetered;
     if (m_profiles.size() == m_count)
         return;
     m_count = int(m_profiles.size());

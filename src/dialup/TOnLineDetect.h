@@ -25,6 +25,10 @@ public:
     int count() const { return m_count; }
     /// Their entry names, in NetworkManager's order.
     QStringList profiles() const { return m_profiles; }
+    /// Their handles.
+    QStringList handles() const { return m_handles; }
+    /// The entry names of those that run on a metered device.
+    QStringList meteredProfiles() const { return m_metered; }
 
     /// Starts one poll now, unless one is still waiting for its answer; a failed listing
     /// leaves everything as it was.
@@ -41,5 +45,9 @@ private:
     QTimer m_timer;
     int m_count = 0;
     QStringList m_profiles;
+    QStringList m_handles;
+    QStringList m_metered;
     QStringList m_counting; // entries up in the listing under way
+    QStringList m_countingHandles;
+    QStringList m_countingMetered;
 };

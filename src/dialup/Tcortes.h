@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "dialup/RecordsWindow.h"
 
 class DropHistory;
-class QLabel;
-class QPushButton;
-class QTreeWidget;
 
 // "Informe de cortes": the last drops and redials of the history, and its export as CSV.
-class Tcortes : public QWidget
+class Tcortes : public RecordsWindow
 {
     Q_OBJECT
 public:
@@ -17,17 +14,10 @@ public:
     /// Reads `history`, which must outlive the window.
     Tcortes(const DropHistory &history, QWidget *owner);
 
-    /// Reads the history again.
-    void refresh();
-
 protected:
-    void showEvent(QShowEvent *event) override;
+    Listing listing() const override;
+    QByteArray exported() const override;
 
 private:
-    void exportarClick();
-
     const DropHistory &m_history;
-    QLabel *resumen = nullptr;
-    QTreeWidget *lista = nullptr;
-    QPushButton *exportar = nullptr;
 };

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString DialHint = QStringLiteral("Deja \"marcado asincrónico\" sino sabes lo que es");
@@ -82,7 +83,8 @@ void Tonlined::buildControls()
     Label1->ensurePolished();
     Label1->setGeometry(8, 76, std::min(170, Label1->sizeHint().width()), 44);
 
-    ListBox1 = named(new QListWidget(this), QStringLiteral("ListBox1"));
+    ListBox1 = spoken(named(new QListWidget(this), QStringLiteral("ListBox1")),
+                      QStringLiteral("Conexiones"));
     ListBox1->setGeometry(186, 8, 189, 112);
 
     b1 = named(new QPushButton(QStringLiteral("Marcar la conexión seleccionada"), this),
@@ -96,12 +98,14 @@ void Tonlined::buildControls()
     for (QPushButton *button : {b1, FlatButton1})
         button->setStyleSheet(QStringLiteral("color: rgb(37, 53, 94); font-weight: bold;"));
 
-    Memo1 = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
+    Memo1 = spoken(named(new QPlainTextEdit(this), QStringLiteral("Memo1")),
+                   QStringLiteral("Registro de la conexión"));
     Memo1->setGeometry(8, 150, 367, 72);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1 = spoken(named(new QStatusBar(this), QStringLiteral("StatusBar1")),
+                        QStringLiteral("Estado de la conexión"));
     StatusBar1->setGeometry(0, 226, 383, 20);
     StatusBar1->setSizeGripEnabled(false);
     connectionPanel = named(new QLabel(QStringLiteral("NO CONECTADO"), StatusBar1),
@@ -112,9 +116,15 @@ void Tonlined::buildControls()
     dialPanel->setMinimumWidth(50);
     StatusBar1->addWidget(connectionPanel);
     StatusBar1->addWidget(dialPanel, 1);
-    informe = named(new QLabel(QStringLiteral("<a href=\"#\">Informe de cortes</a>"), StatusBar1),
+    // A button that looks like a link: a screen reader can press it, and Tab reaches it.
+    informe = named(new QPushButton(QStringLiteral("Informe de cortes"), StatusBar1),
                     QStringLiteral("informe"));
-    informe->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    informe->setFlat(true);
+    informe->setCursor(Qt::PointingHandCursor);
+    informe->setFocusPolicy(Qt::StrongFocus);
+    informe->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid transparent; padding: 0 3px; color: palette(link); "
+        "text-decoration: underline; } QPushButton:focus { border: 1px dotted palette(link); }"));
     informe->setToolTip(QStringLiteral("Los cortes y remarcados registrados, para exportarlos"));
     StatusBar1->addPermanentWidget(informe);
     fitButtons();
@@ -166,7 +176,7 @@ void Tonlined::connectEvents()
                 [this](int state, int, const QString &text) { DialUpAsyncEvent(state, text); }));
     connect(recorder, &DropRecorder::failed, this,
             ErrorGuard::guarded([this](const QString &text) { log(text); }));
-    connect(informe, &QLabel::linkActivated, this, ErrorGuard::guarded([this] { informeClick(); }));
+    connect(informe, &QPushButton::clicked, this, ErrorGuard::guarded([this] { informeClick(); }));
     connect(DialUp, &TDialUp::activeConnection, this,
             ErrorGuard::guarded(
                 [this](const QString &handle, auto &&...) { DialUpActiveConnection(handle); }));
@@ -185,13 +195,43 @@ void Tonlined::OnLineDetect1Change()
         connectionPanel->setText(QStringLiteral("CONECTADO"));
         log(QStringLiteral("Conexión a internet detectada y activa"));
         recorder->online(OnLineDetect1->profiles());
+        m_upHandles = OnLineDetect1->handles();
+        const QStringList metered = OnLineDetect1->meteredProfiles();
+        for (const QString &profile : OnLineDetect1->profiles()) {
+            m_meteredSeen.removeAll(profile);
+            if (metered.contains(profile))
+                m_meteredSeen << profile;
+        }
         return;
     }
     log(QStringLiteral("Desconexión detectada"));
     recorder->offline();
     connectionPanel->setText(QStringLiteral("NO CONECTADO"));
-    if (activado->isChecked())
+    const QStringList gone = std::exchange(m_upHandles, {});
+    if (activado->isChecked() && mayRedial(gone))
         Timer1->start();
+}
+
+bool Tonlined::mayRedial(const QStringList &gone)
+{
+    // A cut the suite itself asked for (this window's button, Vigilia's hang-up) was meant.
+    if (!gone.isEmpty() && std::all_of(gone.cbegin(), gone.cend(), &TDialUp::hungUpHere)) {
+        log(QStringLiteral("La conexión se ha cortado desde Korvanix: no se remarca"));
+        return false;
+    }
+    if (!entrySelected())
+        return true; // the redial says so
+    const QString entry = ListBox1->selectedItems().constFirst()->text();
+    if (!DialUp->isMeteredEntry(entry) && !m_meteredSeen.contains(entry))
+        return true;
+    if (!std::exchange(m_meteredAsked, true))
+        m_meteredAllowed = Prompter::instance().askYesNo(
+            QStringLiteral("«%1» es una conexión medida (se paga por lo que se usa). ¿Remarcarla "
+                           "cada vez que se corte mientras esté ACTIVADO?")
+                .arg(entry));
+    if (!m_meteredAllowed)
+        log(QStringLiteral("«%1» es una conexión medida: no se remarca sin tu permiso").arg(entry));
+    return m_meteredAllowed;
 }
 
 void Tonlined::DialUpEntryGet(const QString &name)
@@ -240,6 +280,9 @@ void Tonlined::FlatButton1Click()
 
 void Tonlined::activadoMouseUp()
 {
+    // A permission to redial a metered connection lasts one arming.
+    m_meteredAsked = false;
+    m_meteredAllowed = false;
     if (!entrySelected()) {
         activado->setChecked(false);
         Prompter::instance().message(QStringLiteral(

@@ -45,6 +45,8 @@ private:
     void informeClick();
 
     bool entrySelected() const;
+    /// Whether a drop now may be redialled; says why not in the log.
+    bool mayRedial(const QStringList &gone);
     /// Dials the selected entry in the mode the radio buttons choose.
     void dialSelected();
     void log(const QString &text);
@@ -63,7 +65,12 @@ private:
     TOnLineDetect *OnLineDetect1 = nullptr;
     TDialUp *DialUp = nullptr;
     QTimer *Timer1 = nullptr;
-    QLabel *informe = nullptr;
+    QPushButton *informe = nullptr;
     DropRecorder *recorder = nullptr;
     Tcortes *cortes = nullptr;
+
+    QStringList m_upHandles;     // the connections up at the last change
+    QStringList m_meteredSeen;   // entries whose device said it was metered while they were up
+    bool m_meteredAsked = false; // asked, for this arming, whether a metered entry is redialled
+    bool m_meteredAllowed = false;
 };

@@ -46,4 +46,17 @@ bool sameMinute(const QTime &a, const QTime &b)
     return a.hour() == b.hour() && a.minute() == b.minute();
 }
 
+std::optional<QDateTime> missedMinute(const QDateTime &from, const QDateTime &to,
+                                      const QTime &target)
+{
+    const QTime minute(target.hour(), target.minute());
+    QDateTime next(from.date(), minute);
+    // The minute `from` is in was seen by `from`'s own tick.
+    if (next.addSecs(60) <= from || sameMinute(from.time(), minute))
+        next = QDateTime(from.date().addDays(1), minute);
+    if (next <= from || next.addSecs(60) > to)
+        return std::nullopt;
+    return next;
+}
+
 } // namespace ScheduleInput

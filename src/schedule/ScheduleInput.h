@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QTime>
+
+#include <optional>
 
 // What the armed time and the follow-up number may be.
 namespace ScheduleInput {
@@ -17,4 +20,9 @@ bool isFollowUp(const QString &text);
 QTime toTime(const QString &text);
 /// Only the hour and minute take part.
 bool sameMinute(const QTime &a, const QTime &b);
+/// The start of the first `target` minute that began after `from` and was over before `to`,
+/// when there is one: a minute the clock went past unseen (the machine slept, or the clock
+/// was set forward).
+std::optional<QDateTime> missedMinute(const QDateTime &from, const QDateTime &to,
+                                      const QTime &target);
 } // namespace ScheduleInput

@@ -10,32 +10,40 @@ ScheduledActions::ScheduledActions(LogindPower &power, ConnectionHangUp &hangUp,
     : m_power(power), m_hangUp(hangUp), m_sound(sound)
 {}
 
-void ScheduledActions::run(Action action, const QString &commandLine)
+QString ScheduledActions::run(Action action, const QString &commandLine)
 {
     using Request = LogindPower::Request;
     switch (action) {
     case PowerOff:
-        return m_power.request(Request::PowerOff);
     case ShutDown:
-        return m_power.request(Request::PowerOff);
+        m_power.request(Request::PowerOff);
+        break;
     case Restart:
-        return m_power.request(Request::Reboot);
+        m_power.request(Request::Reboot);
+        break;
     case ForcedShutDown:
-        return m_power.request(Request::PowerOff, true);
+        m_power.request(Request::PowerOff, true);
+        break;
     case Alarm:
         m_sound.start();
         Prompter::instance().message(QStringLiteral("Es la hora"));
         m_sound.stop();
-        return;
+        break;
     case StartProgram:
-        if (const QString failure = ProgramLauncher::start(commandLine); !failure.isEmpty())
+        if (const QString failure = ProgramLauncher::start(commandLine); !failure.isEmpty()) {
             Prompter::instance().message(failure);
-        return;
+            return failure;
+        }
+        break;
     case HangUp:
-        return m_hangUp.hangUpAll();
+        m_hangUp.hangUpAll();
+        break;
     case LogOff:
-        return m_power.request(Request::LogOff);
+        m_power.request(Request::LogOff);
+        break;
     case Hibernate:
-        return m_power.request(Request::Hibernate);
+        m_power.request(Request::Hibernate);
+        break;
     }
+    return {};
 }

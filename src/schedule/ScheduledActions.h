@@ -28,8 +28,8 @@ public:
     /// Carries out `action`; StartProgram starts `commandLine`, HangUp only hangs up (its
     /// follow-up is the caller's). Alarm returns when its message box is closed. A program
     /// that cannot start is told at once; logind's refusals arrive later, through the power
-    /// service. A failed hang-up is not reported.
-    void run(Action action, const QString &commandLine);
+    /// service. A failed hang-up is not reported. Returns what was told, empty when nothing.
+    QString run(Action action, const QString &commandLine);
 
 private:
     LogindPower &m_power;

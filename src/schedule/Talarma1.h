@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/dbus/LogindPower.h"
+#include "schedule/ActionHistory.h"
 #include "schedule/ScheduledActions.h"
 
+#include <QDateTime>
 #include <QDBusConnection>
+#include <QMap>
+#include <QPointer>
 #include <QTime>
 #include <QWidget>
 
@@ -11,13 +16,13 @@
 
 class AlarmSound;
 class ConnectionHangUp;
-class LogindPower;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class Thistorial;
 class ToolHost;
 class WallClock;
 
@@ -62,11 +67,36 @@ private:
     ScheduledActions::Action selectedAction() const;
     /// After a hang-up: arms the follow-up action for the next tick, unless it is "0".
     void armFollowUp();
+    /// Runs `action` once the current handler has returned, and keeps what came of it.
+    void runLater(ScheduledActions::Action action, const QString &detail);
+    /// The armed minute went by unseen (`slept`: logind said the machine slept): asks whether
+    /// to run the action now.
+    void missedMinute(const QDateTime &minute, bool slept);
+    void sleeping(bool start);
+
+    void abilityAnswered(LogindPower::Ability ability, const QString &answer);
+    /// Shows beside each option what logind said this machine cannot do.
+    void showAbilities();
+    void historialClick();
+    void keep(ActionHistory::Event event, ScheduledActions::Action action,
+              const QString &detail = {});
+    QString caption(ScheduledActions::Action action) const;
 
     Services m_services;
     std::unique_ptr<LogindPower> m_power;
     ScheduledActions m_actions;
     QTime m_target{0, 0};
+    ActionHistory m_history;
+    QString m_historyFailure; // why the last change of the history failed; empty when none
+    QMap<LogindPower::Ability, QString> m_abilities;
+    QDateTime m_lastTick; // the clock at the last tick: a gap after it is time gone unseen
+    bool m_slept = false; // logind put the machine to sleep since the last tick
+    bool m_firing = false;
+    bool m_armed = false;
+    bool m_followUp = false;
+    bool m_woke = false;
+    bool m_askedAbilities = false;
+    ScheduledActions::Action m_lastFired = ScheduledActions::Alarm;
 
     QLabel *Label1 = nullptr;
     QLabel *Label4 = nullptr;
@@ -80,4 +110,7 @@ private:
     QPushButton *SpeedButton2 = nullptr;
     QLineEdit *Edit2 = nullptr;
     QTimer *Timer1 = nullptr;
+    std::array<QLabel *, 9> avisos{}; // what this machine cannot do, beside each option
+    QPushButton *historial = nullptr;
+    QPointer<Thistorial> historialWindow;
 };

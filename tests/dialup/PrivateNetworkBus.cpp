@@ -171,11 +171,13 @@ QString PrivateNetworkBus::addDevice(const QString &name, uint state)
         .toString();
 }
 
-QString PrivateNetworkBus::addProfile(const QString &id, const QString &type)
+QString PrivateNetworkBus::addProfile(const QString &id, const QString &type, bool metered)
 {
     ConnectionSettings settings;
     settings[QStringLiteral("connection")] = {{QStringLiteral("id"), id},
                                               {QStringLiteral("type"), type}};
+    if (metered)
+        settings[QStringLiteral("connection")][QStringLiteral("metered")] = int(1);
     QDBusMessage message = QDBusMessage::createMethodCall(
         NetworkManagerBus::Service, Settings,
         QStringLiteral("org.freedesktop.NetworkManager.Settings"), QStringLiteral("AddConnection"));
@@ -200,6 +202,12 @@ QString PrivateNetworkBus::addActive(const QString &profile, uint state)
 void PrivateNetworkBus::removeActive(const QString &active)
 {
     callMock(Main, QStringLiteral("RemoveActiveConnection"), {DevicePath, active});
+}
+
+void PrivateNetworkBus::setDeviceMetered(uint metered)
+{
+    callMock(DevicePath, QStringLiteral("AddProperty"),
+             {NetworkManagerBus::DeviceInterface, QStringLiteral("Metered"), variant(metered)});
 }
 
 QStringList PrivateNetworkBus::activePaths() const

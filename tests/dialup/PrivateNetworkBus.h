@@ -33,8 +33,11 @@ public:
 
     QDBusConnection connection() const;
 
-    /// Adds a saved profile; returns its path.
-    QString addProfile(const QString &id, const QString &type = QStringLiteral("pppoe"));
+    /// Adds a saved profile (`metered`: connection.metered yes); returns its path.
+    QString addProfile(const QString &id, const QString &type = QStringLiteral("pppoe"),
+                       bool metered = false);
+    /// Gives DevicePath a Metered property (NMMetered: 1 yes, 2 no, 3 guess-yes, 4 guess-no).
+    void setDeviceMetered(uint metered);
     QString addDevice(const QString &name, uint state);
     /// Adds an active connection of `profile` on DevicePath in `state`; returns its path.
     QString addActive(const QString &profile, uint state = 2);

@@ -1,13 +1,16 @@
 #include "FakeToolHost.h"
 #include "PrivateNetworkBus.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 
 #include "common/ErrorGuard.h"
+#include "common/FileChoice.h"
 #include "common/KorError.h"
 #include "dialup/DropHistory.h"
 #include "dialup/TDialUp.h"
 #include "dialup/Tonlined.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +28,8 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // The reconnector window against NetworkManager's double.
 class TestOnlined : public QObject
@@ -51,6 +56,16 @@ private slots:
     void cutEndsEveryConnection();
     void dropsAndRedialsGoToTheReport();
     void reportShowsTheLatestFifty();
+    void reportOpensFromTheKeyboardAndAScreenReader();
+    void exportFailureSaysWhy_data();
+    void exportFailureSaysWhy();
+    void historyThatIsNoFileIsSaid();
+    void droppedLineEndsTheDialState_data();
+    void droppedLineEndsTheDialState();
+    void ownCutIsNotRedialled_data();
+    void ownCutIsNotRedialled();
+    void meteredIsRedialledOnlyWhenAllowed_data();
+    void meteredIsRedialledOnlyWhenAllowed();
     void withoutNetworkManagerTheLogSaysSo(); // stops the double: keep last
 
 private:
@@ -359,9 +374,9 @@ void TestOnlined::dropsAndRedialsGoToTheReport()
     QCOMPARE(records[1].reason, QStringLiteral("Conectado :P"));
     QVERIFY(records[1].end.isValid());
 
-    auto *link = m_window->findChild<QLabel *>(QStringLiteral("informe"));
+    auto *link = m_window->findChild<QPushButton *>(QStringLiteral("informe"));
     QVERIFY(link->isVisible());
-    QVERIFY(QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, QStringLiteral("#"))));
+    link->click();
     auto *report = m_window->findChild<QWidget *>(QStringLiteral("cortes"));
     QVERIFY(report && report->isVisible());
     auto *rows = report->findChild<QTreeWidget *>(QStringLiteral("lista"));
@@ -375,8 +390,9 @@ void TestOnlined::dropsAndRedialsGoToTheReport()
     report->findChild<QPushButton *>(QStringLiteral("exportar"))->click();
     QFile csv(exported + QStringLiteral(".csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
-    QCOMPARE(csv.readAll(), DropHistory::csv(records));
+    QCOMPARE(csv.readAll(), DropHistory::spreadsheetCsv(records));
     QVERIFY(m_prompter->messages.isEmpty());
+    QCOMPARE(FileChoice::startFolder(), m_state.path()); // the next dialog starts here
 }
 
 void TestOnlined::reportShowsTheLatestFifty()
@@ -396,13 +412,192 @@ void TestOnlined::reportShowsTheLatestFifty()
     file.close();
 
     openWindow();
-    QVERIFY(QMetaObject::invokeMethod(m_window->findChild<QLabel *>(QStringLiteral("informe")),
-                                      "linkActivated", Q_ARG(QString, QStringLiteral("#"))));
+    m_window->findChild<QPushButton *>(QStringLiteral("informe"))->click();
     auto *rows = m_window->findChild<QTreeWidget *>(QStringLiteral("lista"));
     QCOMPARE(rows->topLevelItemCount(), 50);
     QCOMPARE(rows->topLevelItem(0)->text(4), QStringLiteral("P59"));
     QCOMPARE(rows->topLevelItem(49)->text(4), QStringLiteral("P10"));
     QCOMPARE(rows->topLevelItem(0)->text(3), QStringLiteral("0:01:30"));
+}
+
+// The report's link is a control a screen reader can press and the keyboard can reach.
+void TestOnlined::reportOpensFromTheKeyboardAndAScreenReader()
+{
+    openWindow();
+    auto *link = m_window->findChild<QPushButton *>(QStringLiteral("informe"));
+    QVERIFY(link->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(link);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Informe de cortes"));
+    QVERIFY(spoken->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QWidget *report = nullptr;
+    QTRY_VERIFY((report = m_window->findChild<QWidget *>(QStringLiteral("cortes"))) &&
+                report->isVisible()); // the press is animated
+    QCOMPARE(report->windowTitle(), QStringLiteral("Informe de cortes"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(report)->text(QAccessible::Name),
+             QStringLiteral("Informe de cortes"));
+    const QStringList faults = ScreenReaderWalk::faults(*report);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+    report->close();
+    QVERIFY(!report->isVisible());
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_Space);
+    QVERIFY(report->isVisible());
+}
+
+void TestOnlined::exportFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no such folder") << "no-existe/cortes"
+                                    << "la carpeta no existe";
+    QTest::newRow("a folder of that name") << "carpeta.csv"
+                                           << "ya hay una carpeta con ese nombre";
+}
+
+void TestOnlined::exportFailureSaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+    QVERIFY(QDir(m_state.path()).mkpath(QStringLiteral("carpeta.csv")));
+    openWindow();
+    m_window->findChild<QPushButton *>(QStringLiteral("informe"))->click();
+    QString path = m_state.filePath(name);
+    m_prompter->fileAnswers.enqueue(path);
+    m_window->findChild<QPushButton *>(QStringLiteral("exportar"))->click();
+    if (!path.endsWith(QLatin1String(".csv")))
+        path += QStringLiteral(".csv");
+    QCOMPARE(m_prompter->messages,
+             QStringList{QStringLiteral("No se ha podido guardar %1: %2").arg(path, why)});
+}
+
+// A FIFO in the history's place blocked the suite as a connection came up.
+void TestOnlined::historyThatIsNoFileIsSaid()
+{
+    const QString path = DropHistory::defaultPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto removeFifo = qScopeGuard([&path] { QFile::remove(path); });
+    m_bus.addActive(m_bus.addProfile(QStringLiteral("Movistar")));
+    openWindow();
+    const QString refused =
+        QStringLiteral("No se ha podido leer %1: no es un archivo normal").arg(path);
+    QTRY_COMPARE(logTexts(), (QStringList{"Conexión a internet detectada y activa", refused}));
+
+    m_window->findChild<QPushButton *>(QStringLiteral("informe"))->click();
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("resumen"))->text(), refused);
+    QCOMPARE(m_window->findChild<QTreeWidget *>(QStringLiteral("lista"))->topLevelItemCount(), 0);
+    m_prompter->fileAnswers.enqueue(m_state.filePath(QStringLiteral("informe.csv")));
+    m_window->findChild<QPushButton *>(QStringLiteral("exportar"))->click();
+    QCOMPARE(m_prompter->messages,
+             QStringList{ErrorGuard::text(KorError(QStringLiteral("InOutError"), refused))});
+    QVERIFY(!QFile::exists(m_state.filePath(QStringLiteral("informe.csv"))));
+    QVERIFY(!QFileInfo(path).isFile()); // still the FIFO
+}
+
+// The dial's panel said "Conectado :P" after the line had gone.
+void TestOnlined::droppedLineEndsTheDialState_data()
+{
+    QTest::addColumn<bool>("sync");
+    QTest::addColumn<bool>("ownCut");
+    QTest::newRow("asynchronous, dropped") << false << false;
+    QTest::newRow("synchronous, dropped") << true << false;
+    QTest::newRow("asynchronous, cut here") << false << true;
+}
+
+void TestOnlined::droppedLineEndsTheDialState()
+{
+    QFETCH(bool, sync);
+    QFETCH(bool, ownCut);
+    m_bus.addProfile(QStringLiteral("Movistar"));
+    openWindow();
+    select(QStringLiteral("Movistar"));
+    if (sync)
+        m_window->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->setChecked(true);
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("b1")), Qt::LeftButton);
+    QTRY_COMPARE(panel("connectionPanel"), QStringLiteral("CONECTADO"));
+    QTRY_COMPARE(panel("dialPanel"),
+                 sync ? QStringLiteral("Conectado") : QStringLiteral("Conectado :P"));
+    if (ownCut)
+        m_window->findChild<QPushButton *>(QStringLiteral("FlatButton1"))->click();
+    else
+        m_bus.removeActive(m_bus.activePaths().constFirst());
+    QTRY_COMPARE(panel("connectionPanel"), QStringLiteral("NO CONECTADO"));
+    QTRY_COMPARE(panel("dialPanel"), QStringLiteral("Desconectado"));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestOnlined::ownCutIsNotRedialled_data()
+{
+    QTest::addColumn<bool>("fromVigilia");
+    QTest::newRow("this window's button") << false;
+    QTest::newRow("another dial-up component of the suite") << true;
+}
+
+// A cut the user asked of the suite is never undone by a redial.
+void TestOnlined::ownCutIsNotRedialled()
+{
+    QFETCH(bool, fromVigilia);
+    m_bus.addActive(m_bus.addProfile(QStringLiteral("Movistar")));
+    openWindow();
+    select(QStringLiteral("Movistar"));
+    QTRY_COMPARE(logTexts().size(), 1);
+    QTest::mouseClick(m_window->findChild<QCheckBox *>(QStringLiteral("activado")), Qt::LeftButton);
+    TDialUp other(m_bus.connection()); // as Vigilia's hang-up uses it
+    if (fromVigilia)
+        other.hangUpAll();
+    else
+        m_window->findChild<QPushButton *>(QStringLiteral("FlatButton1"))->click();
+    QTRY_COMPARE(logTexts().size(), 3);
+    QCOMPARE(logTexts().mid(1),
+             (QStringList{"Desconexión detectada",
+                          "La conexión se ha cortado desde Korvanix: no se remarca"}));
+    QVERIFY(!m_window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    QTest::qWait(3000);
+    QVERIFY(m_bus.activePaths().isEmpty());
+}
+
+void TestOnlined::meteredIsRedialledOnlyWhenAllowed_data()
+{
+    QTest::addColumn<bool>("byProfile");
+    QTest::addColumn<uint>("device");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("profile metered, allowed") << true << 0u << true;
+    QTest::newRow("profile metered, refused") << true << 0u << false;
+    QTest::newRow("device guesses metered, refused") << false << 3u << false;
+    QTest::newRow("device not metered") << false << 4u << false;
+}
+
+// A metered connection costs by use: it is redialled only once the user said so.
+void TestOnlined::meteredIsRedialledOnlyWhenAllowed()
+{
+    QFETCH(bool, byProfile);
+    QFETCH(uint, device);
+    QFETCH(bool, answer);
+    if (device)
+        m_bus.setDeviceMetered(device);
+    const QString active = m_bus.addActive(
+        m_bus.addProfile(QStringLiteral("Móvil"), QStringLiteral("gsm"), byProfile));
+    openWindow();
+    select(QStringLiteral("Móvil"));
+    QTRY_COMPARE(logTexts().size(), 1);
+    QTest::mouseClick(m_window->findChild<QCheckBox *>(QStringLiteral("activado")), Qt::LeftButton);
+    const bool metered = byProfile || device == 1 || device == 3;
+    m_prompter->yesNoAnswers.enqueue(answer);
+    m_bus.removeActive(active);
+    QTRY_VERIFY(logTexts().contains("Desconexión detectada"));
+    const QStringList asked{"«Móvil» es una conexión medida (se paga por lo que se usa). "
+                            "¿Remarcarla cada vez que se corte mientras esté ACTIVADO?"};
+    QCOMPARE(m_prompter->questions, metered ? asked : QStringList());
+    const bool redials = !metered || answer;
+    QCOMPARE(m_window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive(), redials);
+    if (!redials) {
+        QCOMPARE(logTexts().constLast(),
+                 QStringLiteral("«Móvil» es una conexión medida: no se remarca sin tu permiso"));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_bus.activePaths().size(), 1, 5000);
 }
 
 void TestOnlined::withoutNetworkManagerTheLogSaysSo()

@@ -61,6 +61,9 @@ QStringList PrivateSystemBus::methods(bool queries) const
 {
     QStringList names;
     for (const Call &call : calls()) {
+        // The Can* questions are asked at every arming: not what a test looks for here.
+        if (call.method.startsWith(QLatin1String("Can")))
+            continue;
         if (queries || call.method != QLatin1String("ListInhibitors"))
             names << call.method;
     }
@@ -78,4 +81,10 @@ QString PrivateSystemBus::addMethod(const QString &name, const QString &in, cons
     const QDBusMessage reply =
         mockCall(QStringLiteral("AddMethod"), {ManagerInterface, name, in, out, code});
     return reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : QString();
+}
+
+void PrivateSystemBus::emitPrepareForSleep(bool start) const
+{
+    mockCall(QStringLiteral("EmitSignal"), {ManagerInterface, QStringLiteral("PrepareForSleep"),
+                                            QStringLiteral("b"), QVariantList{start}});
 }

@@ -25,12 +25,16 @@ public:
 
     /// The mock's record of calls to logind's manager, oldest first.
     QList<Call> calls() const;
-    /// The methods called so far, oldest first; with `queries`, ListInhibitors too.
+    /// The requests made so far, oldest first, without the Can* questions; with `queries`,
+    /// ListInhibitors too.
     QStringList methods(bool queries = false) const;
     void clearCalls() const;
     /// Adds or replaces a manager method: in- and out-signature and dbusmock's python code.
     QString addMethod(const QString &name, const QString &in, const QString &out = {},
                       const QString &code = {}) const;
+
+    /// logind's PrepareForSleep(start), sent by the mock, which owns logind's name.
+    void emitPrepareForSleep(bool start) const;
 
 private:
     QDBusMessage mockCall(const QString &method, const QVariantList &arguments = {}) const;

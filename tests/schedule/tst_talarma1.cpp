@@ -2,10 +2,12 @@
 #include "common/KorError.h"
 #include "FakeToolHost.h"
 #include "PrivateSystemBus.h"
+#include "schedule/ActionHistory.h"
 #include "schedule/AlarmSound.h"
 #include "schedule/ConnectionHangUp.h"
 #include "schedule/Talarma1.h"
 #include "schedule/WallClock.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -17,7 +19,10 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,7 +62,14 @@ struct AlarmPrompter : ScriptedPrompter
         if (whileOpen)
             whileOpen();
     }
+    QString openFileName(const QString &caption, const QString &folder,
+                         const QString &filter) override
+    {
+        openDialogs << caption + QLatin1Char('|') + folder;
+        return ScriptedPrompter::openFileName(caption, folder, filter);
+    }
     const FakeSound *sound = nullptr;
+    QStringList openDialogs;         // caption|folder of each file-open dialog
     std::function<void()> whileOpen; // runs while the box would be open
     QList<bool> soundingAtMessage;
 };
@@ -136,6 +148,8 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        QVERIFY(m_state.isValid());
+        qputenv("XDG_STATE_HOME", m_state.path().toUtf8()); // where the history is kept
         m_bus = std::make_unique<PrivateSystemBus>();
         const QString failure = m_bus->start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -571,13 +585,11 @@ private slots:
             QVERIFY(option->height() >= option->sizeHint().height());
         }
         const auto *time = f.get<QLineEdit>("MaskEdit1");
-        QCOMPARE(time->accessibleDescription(), QStringLiteral("Hora programada"));
+        QCOMPARE(time->accessibleName(), QStringLiteral("Hora programada"));
         const auto *followUp = f.get<QLineEdit>("Edit2");
-        QCOMPARE(followUp->accessibleDescription(),
-                 QStringLiteral("y después ejecutar la acción número"));
+        QCOMPARE(followUp->accessibleName(), QStringLiteral("y después ejecutar la acción número"));
         QCOMPARE(f.get<QLabel>("Label15")->buddy(), followUp);
-        QCOMPARE(f.get<QLineEdit>("Edit1")->accessibleDescription(),
-                 QStringLiteral("Ejecuta aplicación"));
+        QCOMPARE(f.get<QLineEdit>("Edit1")->accessibleName(), QStringLiteral("Ejecuta aplicación"));
         for (const QLabel *label : f.window->findChildren<QLabel *>())
             QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
     }
@@ -606,21 +618,219 @@ private slots:
         QCOMPARE(f.prompter.messages, QStringList{warning});
     }
 
+    // The dialog starts where the last one of the suite was left.
     void selectProgram()
     {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("mis juegos")));
+        const QString game = dir.filePath(QStringLiteral("mis juegos/juego"));
         Fixture f;
-        f.prompter.fileAnswers << QString() << QStringLiteral("/opt/mis juegos/juego");
+        f.prompter.fileAnswers << QString() << game;
         QPushButton *select = f.get<QPushButton>("SpeedButton2");
         QCOMPARE(select->text(), QStringLiteral("Seleccionar"));
         select->click();
         QVERIFY(f.get<QLineEdit>("Edit1")->text().isEmpty());
         QVERIFY(f.action(5)->isChecked());
         select->click();
-        QCOMPARE(f.get<QLineEdit>("Edit1")->text(), QStringLiteral("/opt/mis juegos/juego"));
+        QCOMPARE(f.get<QLineEdit>("Edit1")->text(), game);
         QVERIFY(f.action(6)->isChecked());
+        select->click();
+        QCOMPARE(f.prompter.openDialogs.size(), 3);
+        QVERIFY(f.prompter.openDialogs[0].startsWith(QStringLiteral("Seleccionar aplicación|")));
+        QCOMPARE(f.prompter.openDialogs[2], QStringLiteral("Seleccionar aplicación|") +
+                                                dir.filePath(QStringLiteral("mis juegos")));
+    }
+
+    void abilitiesShownBesideTheirOptions_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QList<int>>("options");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("cannot hibernate")
+            << "CanHibernate"
+            << "'na'" << QList<int>{9}
+            << "este equipo no puede hibernar: no lo admite (sí puede suspender)";
+        QTest::newRow("policy refuses power off")
+            << "CanPowerOff"
+            << "'no'" << QList<int>{1, 2, 4}
+            << "este equipo no puede apagarse: el sistema no se lo permite a este usuario";
+        QTest::newRow("restart asks")
+            << "CanReboot"
+            << "'challenge'" << QList<int>{3} << "el sistema pedirá autorización";
+        QTest::newRow("everything possible") << "CanReboot"
+                                             << "'yes'" << QList<int>{} << "";
+        QTest::newRow("an answer too long is none") << "CanReboot"
+                                                    << "'x' * 100000" << QList<int>{} << "";
+    }
+    // What logind says this machine cannot do is shown beside the option, whole, in the window.
+    void abilitiesShownBesideTheirOptions()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, answer);
+        QFETCH(QList<int>, options);
+        QFETCH(QString, notice);
+        QCOMPARE(systemBus->addMethod(method, QString(), QStringLiteral("s"),
+                                      QStringLiteral("ret = ") + answer),
+                 QString());
+        const auto restore = qScopeGuard([&method] {
+            systemBus->addMethod(method, QString(), QStringLiteral("s"),
+                                 QStringLiteral("ret = 'yes'"));
+        });
+        Fixture f;
+        const QList<int> noticed{1, 2, 3, 4, 9};
+        if (!options.isEmpty())
+            QTRY_VERIFY(f.get<QLabel>(QStringLiteral("aviso%1").arg(options[0]))->isVisible());
+        else
+            QTest::qWait(300);
+        for (int number : noticed) {
+            auto *label = f.get<QLabel>(QStringLiteral("aviso%1").arg(number));
+            const bool shown = options.contains(number);
+            QCOMPARE(label->isVisible(), shown);
+            if (!shown)
+                continue;
+            QCOMPARE(label->text(), notice);
+            QCOMPARE(f.action(number)->accessibleDescription(), notice);
+            QVERIFY(f.action(number)->geometry().right() < label->geometry().left());
+            QVERIFY(f.window->rect().contains(label->geometry()));
+            QVERIFY(label->width() >= label->sizeHint().width());
+        }
+        if (options.isEmpty())
+            QCOMPARE(f.window->size(), QSize(428, 444));
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    void lateNotLost_data()
+    {
+        QTest::addColumn<bool>("sleepSignal");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("passed");
+        QTest::newRow("slept, run it") << true << true
+                                       << "La hora programada (14:30) pasó mientras el equipo "
+                                          "estaba suspendido.";
+        QTest::newRow("clock jumped, do not run it")
+            << false << false
+            << "La hora programada (14:30) pasó sin que Vigilia pudiera atenderla (el equipo "
+               "estaba suspendido o se adelantó el reloj).";
+    }
+    // The armed minute went by while the machine slept: not fired unseen, asked on waking.
+    void lateNotLost()
+    {
+        QFETCH(bool, sleepSignal);
+        QFETCH(bool, answer);
+        QFETCH(QString, passed);
+        Fixture f;
+        f.at(14, 0);
+        f.arm(QStringLiteral("14:30"), 5);
+        f.tick();
+        f.prompter.yesNoAnswers.enqueue(answer);
+        if (sleepSignal) {
+            systemBus->emitPrepareForSleep(true);
+            QTest::qWait(100);
+            f.at(16, 5);
+            systemBus->emitPrepareForSleep(false); // the window looks at once, without a tick
+        } else {
+            f.at(16, 5);
+            f.tick();
+        }
+        QTRY_COMPARE(
+            f.prompter.questions,
+            QStringList{passed + QStringLiteral(" ¿Ejecutar ahora «Hacer sonar alarma»?")});
+        QVERIFY(!f.armed()->isChecked());
+        QCOMPARE(f.prompter.messages, answer ? QStringList{Alarm} : QStringList());
+        const QList<ActionHistory::Record> kept = ActionHistory().records();
+        QCOMPARE(kept.constLast().event,
+                 answer ? ActionHistory::Event::Fired : ActionHistory::Event::Cancelled);
+        f.at(16, 6);
+        f.tick();
+        QCOMPARE(f.prompter.questions.size(), 1);
+    }
+
+    // Only logind itself can say the machine woke: the same signal from another program on
+    // the bus changes nothing.
+    void wakingFromAnotherSenderIsIgnored()
+    {
+        Fixture f;
+        f.at(14, 0);
+        f.arm(QStringLiteral("14:30"), 5);
+        f.tick();
+        f.at(16, 5);
+        QDBusMessage forged = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
+        forged << false;
+        QVERIFY(systemBus->connection().send(forged));
+        QTest::qWait(300);
+        QVERIFY(f.prompter.questions.isEmpty());
+        QVERIFY(f.armed()->isChecked());
+    }
+
+    // Every arming, firing, refusal and cancellation is kept, and shown newest first.
+    void historyKeepsWhatHappened()
+    {
+        QFile::remove(ActionHistory::defaultPath());
+        Fixture f;
+        f.at(14, 0);
+        f.arm(QStringLiteral("14:30"), 5);
+        f.armed()->setChecked(false);
+        f.arm(QString(), 5);
+        f.arm(QStringLiteral("14:30"), 5);
+        f.at(14, 30, 5);
+        f.tick();
+        f.get<QLineEdit>("Edit1")->setText(QStringLiteral("/no/existe/programa"));
+        f.arm(QStringLiteral("14:30"), 6);
+        f.tick();
+        using Event = ActionHistory::Event;
+        QList<Event> events;
+        const QList<ActionHistory::Record> kept = ActionHistory().records();
+        for (const ActionHistory::Record &record : kept)
+            events << record.event;
+        QCOMPARE(events, (QList<Event>{Event::Armed, Event::Cancelled, Event::Refused, Event::Armed,
+                                       Event::Fired, Event::Armed, Event::Fired, Event::Refused}));
+        QCOMPARE(kept[2].detail, NoTime);
+        QCOMPARE(kept[4].action, QStringLiteral("Hacer sonar alarma"));
+        QCOMPARE(kept[4].target, QStringLiteral("14:30"));
+        QCOMPARE(kept[7].detail, f.prompter.messages.constLast());
+
+        f.get<QPushButton>("historial")->click();
+        auto *shown = f.window->findChild<QWidget *>(QStringLiteral("historialVentana"));
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Historial de Vigilia"));
+        const QStringList faults = ScreenReaderWalk::faults(*shown);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+        auto *rows = shown->findChild<QTreeWidget *>(QStringLiteral("lista"));
+        QCOMPARE(rows->topLevelItemCount(), 8);
+        QCOMPARE(rows->topLevelItem(0)->text(1), QStringLiteral("rechazada"));
+        QTemporaryDir dir;
+        f.prompter.fileAnswers.enqueue(dir.filePath(QStringLiteral("vigilia")));
+        shown->findChild<QPushButton *>(QStringLiteral("exportar"))->click();
+        QFile exported(dir.filePath(QStringLiteral("vigilia.csv")));
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QCOMPARE(exported.readAll(), ActionHistory::spreadsheetCsv(kept));
+    }
+
+    // A FIFO in the history's place never blocks the clock; the history window says why.
+    void historyThatIsNoFileIsSaid()
+    {
+        const QString path = ActionHistory::defaultPath();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const auto removeFifo = qScopeGuard([&path] { QFile::remove(path); });
+        Fixture f;
+        f.at(14, 30);
+        f.arm(QStringLiteral("14:30"), 5);
+        f.tick();
+        QCOMPARE(f.prompter.messages, QStringList{Alarm});
+        f.get<QPushButton>("historial")->click();
+        auto *shown = f.window->findChild<QWidget *>(QStringLiteral("historialVentana"));
+        QCOMPARE(shown->findChild<QLabel *>(QStringLiteral("resumen"))->text(),
+                 QStringLiteral("No se ha podido leer %1: no es un archivo normal").arg(path));
+        QVERIFY(!QFileInfo(path).isFile());
     }
 
 private:
+    QTemporaryDir m_state;
     std::unique_ptr<PrivateSystemBus> m_bus;
 };
 

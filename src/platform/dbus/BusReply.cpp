@@ -51,6 +51,20 @@ std::optional<QStringList> objectPaths(const QVariant &value, int limit)
     return paths;
 }
 
+std::optional<QVariantMap> changedProperties(const QDBusMessage &message, const QString &interface,
+                                             int limit)
+{
+    const QVariantList args = message.arguments();
+    if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
+        if (message.signature() != QLatin1String("sa{sv}as") || args.at(0).toString() != interface)
+            return std::nullopt;
+        return properties(args.at(1), limit);
+    }
+    if (message.interface() == interface && message.signature() == QLatin1String("a{sv}"))
+        return properties(args.at(0), limit);
+    return std::nullopt;
+}
+
 std::optional<QVariantMap> properties(const QVariant &value, int limit)
 {
     const auto map = container(value, QLatin1StringView("a{sv}"));

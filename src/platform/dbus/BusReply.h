@@ -21,6 +21,11 @@ QString mismatch(const QDBusMessage &reply, const QString &signature);
 std::optional<QStringList> objectPaths(const QVariant &value, int limit);
 /// The entries of an "a{sv}" value, at most `limit` of them read; nullopt for any other type.
 std::optional<QVariantMap> properties(const QVariant &value, int limit);
+/// The properties a PropertiesChanged signal says changed on `interface`: the standard
+/// org.freedesktop.DBus.Properties signal (sa{sv}as) for that interface, or the interface's own
+/// older signal (a{sv}); at most `limit` read. nullopt for any other signal or type.
+std::optional<QVariantMap> changedProperties(const QDBusMessage &message, const QString &interface,
+                                             int limit);
 /// The value inside a variant ("v") argument; an invalid QVariant when it is no variant.
 QVariant unwrap(const QVariant &argument);
 

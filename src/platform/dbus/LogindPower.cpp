@@ -18,6 +18,7 @@ constexpr int RequestTimeout = 10 * 60 * 1000;
 // Names and reasons come from other programs: long ones are cut.
 constexpr int TextLimit = 200;
 constexpr int BlockersShown = 5;
+constexpr qsizetype AnswerLimit = 16;
 
 QDBusMessage managerCall(const QString &method)
 {
@@ -113,6 +114,42 @@ QString refusal(const QDBusError &error)
 }
 
 } // namespace
+
+void LogindPower::askAbilities()
+{
+    static const QList<std::pair<Ability, QString>> Questions = {
+        {Ability::PowerOff, QStringLiteral("CanPowerOff")},
+        {Ability::Reboot, QStringLiteral("CanReboot")},
+        {Ability::Suspend, QStringLiteral("CanSuspend")},
+        {Ability::Hibernate, QStringLiteral("CanHibernate")},
+        {Ability::HybridSleep, QStringLiteral("CanHybridSleep")},
+    };
+    for (const auto &[ability, method] : Questions) {
+        auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(managerCall(method)), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, ability] {
+            watcher->deleteLater();
+            const QDBusMessage reply = watcher->reply();
+            QString answer;
+            // One of a few short words: anything longer is no answer.
+            if (BusReply::mismatch(reply, QStringLiteral("s")).isEmpty())
+                answer = reply.arguments().constFirst().toString();
+            emit answered(ability, answer.size() <= AnswerLimit ? answer : QString());
+        });
+    }
+}
+
+// Only logind's own name is listened to: another program on the bus cannot send the signal.
+void LogindPower::watchSleep()
+{
+    m_bus.connect(Service, ManagerPath, ManagerInterface, QStringLiteral("PrepareForSleep"), this,
+                  SLOT(prepareForSleep(QDBusMessage)));
+}
+
+void LogindPower::prepareForSleep(const QDBusMessage &message)
+{
+    if (message.signature() == QLatin1String("b"))
+        emit sleeping(message.arguments().constFirst().toBool());
+}
 
 LogindPower::LogindPower(const QDBusConnection &bus, QObject *parent) : QObject(parent), m_bus(bus)
 {}
