@@ -174,6 +174,7 @@ QStringList wineFolder()
 }
 
 // Generated program `index`: a third have no icons, the others 1 to 24 groups of four images.
+// The first of them is a named group whose name holds wrestool's "_14_", as Wine's do.
 QList<Group> generatedGroups(int index)
 {
     QList<Group> groups;
@@ -182,20 +183,31 @@ QList<Group> generatedGroups(int index)
         const int seed = index * 100 + g;
         groups.append(Group{{Image{16, 16, 32, false, seed}, Image{32, 32, 8, false, seed},
                              Image{32, 32, 32, false, seed}, Image{48, 48, 32, false, seed}},
-                            {},
+                            g == 0 ? QStringLiteral("G_14_%1").arg(index) : QString(),
                             quint16(g + 1)});
     }
     return groups;
 }
 
 // Icon files per source file: ours are "<file>-<n>.ico", wrestool's "<file>_14_<name>.ico".
-QHash<QString, int> iconsPerFile(const QString &folder, const QString &separator)
+// A resource name may hold "_14_" or "-" itself, so each file counts for the longest source
+// name it starts with, followed by the separator.
+QHash<QString, int> iconsPerFile(const QString &folder, const QString &separator,
+                                 const QStringList &sources)
 {
+    QStringList names;
+    for (const QString &source : sources)
+        names << QFileInfo(source).fileName() + separator;
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
     QHash<QString, int> counts;
-    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
-        const qsizetype at = name.lastIndexOf(separator);
-        if (at > 0)
-            ++counts[name.left(at)];
+    for (const QString &file : QDir(folder).entryList(QDir::Files)) {
+        for (const QString &name : names) {
+            if (file.startsWith(name)) {
+                ++counts[name.chopped(separator.size())];
+                break;
+            }
+        }
     }
     return counts;
 }
@@ -244,8 +256,9 @@ int folderRun(const QString &program, const QStringList &sources, bool generated
             return 1;
         }
         if (round == 0 || quick) {
-            const QHash<QString, int> ourCounts = iconsPerFile(ours, QStringLiteral("-"));
-            const QHash<QString, int> theirCounts = iconsPerFile(theirs, QStringLiteral("_14_"));
+            const QHash<QString, int> ourCounts = iconsPerFile(ours, QStringLiteral("-"), sources);
+            const QHash<QString, int> theirCounts =
+                iconsPerFile(theirs, QStringLiteral("_14_"), sources);
             if (ourCounts != theirCounts) {
                 for (auto it = theirCounts.cbegin(); it != theirCounts.cend(); ++it)
                     if (ourCounts.value(it.key()) != it.value())

@@ -11,8 +11,9 @@ public:
     /// Texts from this many characters on are not processed.
     static constexpr qsizetype tooLargeLength = 2147483600;
 
-    /// Runs the removal over `clipboardText` (empty when the clipboard holds no text).
-    explicit CitationCapture(QString clipboardText);
+    /// Runs the removal over `clipboardText` (empty when the clipboard holds no text); with
+    /// `spanish`, citations written in the Spanish way go too.
+    explicit CitationCapture(QString clipboardText, bool spanish = false);
 
     bool tooLarge() const { return m_tooLarge; }
     qsizetype removed() const { return m_removed; }

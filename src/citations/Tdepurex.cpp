@@ -9,10 +9,13 @@
 #include "common/WhiteBackground.h"
 #include "platform/GlobalHotKeys.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -49,6 +52,18 @@ Tdepurex::Tdepurex([[maybe_unused]] ToolHost &host, std::unique_ptr<GlobalHotKey
                    QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Plain);
     Panel1->setAlignment(Qt::AlignCenter);
+    espanol = named(new QCheckBox(QStringLiteral("También citas en español"), this),
+                    QStringLiteral("espanol"));
+    espanol->setToolTip(QStringLiteral("Quita también citas como Jn 3,16, cf. Mt 5,3-12; Lc 6,20 "
+                                       "o (Sal 23:1-4), con o sin paréntesis"));
+    Deshacer = named(new QPushButton(QStringLiteral("Deshacer"), this), QStringLiteral("Deshacer"));
+    Deshacer->setToolTip(QStringLiteral("Devuelve al portapapeles el texto de antes de la última "
+                                        "limpieza (Ctrl+Z con esta ventana activa)"));
+    Deshacer->setEnabled(false);
+    auto *undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, ErrorGuard::guarded([this] { DeshacerClick(); }));
+    connect(Deshacer, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { DeshacerClick(); }));
     // Wider than 325 pixels where the desktop's font needs it for the panel's text.
     setFixedSize(std::max(width(), Panel1->sizeHint().width()), height());
 
@@ -59,13 +74,20 @@ Tdepurex::Tdepurex([[maybe_unused]] ToolHost &host, std::unique_ptr<GlobalHotKey
             ErrorGuard::guarded([this](int id) { WMHotKey(id); }));
 
     FormCreate();
+    int below = Label1->geometry().bottom() + 3;
     if (!avisoCtrlX->isHidden()) {
         // The notice goes between the count and the panel; the window grows to hold it.
         const int noticeWidth = width() - 16;
-        avisoCtrlX->setGeometry(8, Label1->geometry().bottom() + 3, noticeWidth,
-                                avisoCtrlX->heightForWidth(noticeWidth));
-        setFixedSize(width(), avisoCtrlX->geometry().bottom() + 4 + 20);
+        avisoCtrlX->setGeometry(8, below, noticeWidth, avisoCtrlX->heightForWidth(noticeWidth));
+        below = avisoCtrlX->geometry().bottom() + 3;
     }
+    // The option and the undo button share a row above the panel.
+    const int rowHeight = std::max(espanol->sizeHint().height(), Deshacer->sizeHint().height());
+    const int buttonWidth = Deshacer->sizeHint().width();
+    setFixedSize(std::max(width(), espanol->sizeHint().width() + buttonWidth + 24),
+                 std::max(height(), below + rowHeight + 4 + 20));
+    Deshacer->setGeometry(width() - 8 - buttonWidth, below, buttonWidth, rowHeight);
+    espanol->setGeometry(8, below, Deshacer->x() - 16, rowHeight);
     Panel1->setGeometry(0, height() - 20, width(), 20);
     ScreenCentre::place(*this);
 }
@@ -78,8 +100,21 @@ Tdepurex::~Tdepurex()
 void Tdepurex::FormCreate()
 {
     // A key another program holds leaves the tool without a hot key, silently; the notice
-    // tells only what is true.
-    avisoCtrlX->setVisible(m_hotKeys->registerHotKey(hotKeyId, Qt::ControlModifier, Qt::Key_X));
+    // tells only what is true. What this session withholds from hot keys is always said.
+    QStringList notice;
+    m_hotKeys->setDescription(hotKeyId, QStringLiteral("Depurex: quitar las citas del texto "
+                                                       "copiado"));
+    if (m_hotKeys->registerHotKey(hotKeyId, Qt::ControlModifier, Qt::Key_X))
+        notice << CitationMessages::ctrlXTaken();
+    // The desktop may have let the user choose other keys: the panel names those.
+    if (const QString trigger = m_hotKeys->trigger(hotKeyId); !trigger.isEmpty())
+        Panel1->setText(QStringLiteral("Pulsar las teclas \"%1\"  para procesar el texto del "
+                                       "portapapeles.")
+                            .arg(trigger));
+    if (!m_hotKeys->sessionNotice().isEmpty())
+        notice << m_hotKeys->sessionNotice();
+    avisoCtrlX->setText(notice.join(QLatin1Char(' ')));
+    avisoCtrlX->setVisible(!notice.isEmpty());
 }
 
 // Every press of the launcher's button slides the window: the first shows it, and the later
@@ -116,7 +151,11 @@ void Tdepurex::capture()
 {
     contador->setText(QStringLiteral("0"));
     QClipboard *clipboard = QGuiApplication::clipboard();
-    const CitationCapture result(clipboard->text());
+    const QString before = clipboard->text();
+    const CitationCapture result(before, espanol->isChecked());
+    // Undo puts back what the latest capture changed, never an older text.
+    m_undo.reset();
+    Deshacer->setEnabled(false);
     if (result.tooLarge()) {
         contador->hide();
         Label1->setText(CitationMessages::tooLarge());
@@ -127,8 +166,22 @@ void Tdepurex::capture()
     Label1->adjustSize();
     contador->show();
     contador->setText(QString::number(result.removed()));
-    if (result.cleaned())
-        clipboard->setText(*result.cleaned());
+    if (!result.cleaned())
+        return;
+    clipboard->setText(*result.cleaned());
+    if (result.removed() > 0) {
+        m_undo = before;
+        Deshacer->setEnabled(true);
+    }
+}
+
+void Tdepurex::DeshacerClick()
+{
+    if (!m_undo)
+        return;
+    QGuiApplication::clipboard()->setText(*m_undo);
+    m_undo.reset();
+    Deshacer->setEnabled(false);
 }
 
 void Tdepurex::Timer1Timer()

@@ -7,7 +7,9 @@
 #include <optional>
 
 class GlobalHotKeys;
+class QCheckBox;
 class QLabel;
+class QPushButton;
 class QTimer;
 class ToolHost;
 
@@ -34,6 +36,8 @@ private:
     void FormCreate();
     void WMHotKey(int id);
     void capture();
+    /// Puts back the text the latest capture replaced, once.
+    void DeshacerClick();
     void Timer1Timer();
     void startSlide();
 
@@ -46,5 +50,8 @@ private:
     QLabel *contador = nullptr;
     QLabel *avisoCtrlX = nullptr; // shown while the tool holds Ctrl+X
     QLabel *Panel1 = nullptr;
+    QCheckBox *espanol = nullptr; ///< also the citations written in the Spanish way
+    QPushButton *Deshacer = nullptr;
+    std::optional<QString> m_undo; ///< the clipboard's text before the latest cleaning
     QTimer *Timer1 = nullptr;
 };

@@ -59,9 +59,12 @@ void ClickPlayer::stop()
 
 void ClickPlayer::play(const QList<InputAction> &actions)
 {
+    // A session that withholds input (or a refused permission) says why in its own words.
     if (!m_input.run(actions))
         throw KorError(QStringLiteral("InputError"),
-                       QStringLiteral("Synthetic input is not available on this desktop"));
+                       m_input.sessionNotice().isEmpty()
+                           ? QStringLiteral("Synthetic input is not available on this desktop")
+                           : m_input.sessionNotice());
 }
 
 void ClickPlayer::goTimer()

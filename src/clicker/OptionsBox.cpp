@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 OptionsBox OptionsBox::build(QWidget *parent)
 {
@@ -27,9 +28,28 @@ OptionsBox OptionsBox::build(QWidget *parent)
     box.probar =
         flatButton(QStringLiteral("Probar sin pulsar"), QStringLiteral("probar"), box.GroupBox3);
     box.probar->setEnabled(false);
+    box.marcas = named(new QCheckBox(QStringLiteral("Ver los puntos"), box.GroupBox3),
+                       QStringLiteral("marcas"));
+    box.marcas->setToolTip(QStringLiteral("Muestra en la pantalla cada punto con su número; las "
+                                          "marcas no reciben clics y se ocultan al comenzar"));
+    auto *limit = new QWidget(box.GroupBox3);
+    auto *before = new QLabel(QStringLiteral("Parar tras"), limit);
+    box.limite = captioned(named(new QLineEdit(limit), QStringLiteral("limite")), before);
+    box.limite->setMaxLength(5);
+    box.limite->setFixedWidth(box.limite->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
+                              12);
+    box.limite->setToolTip(QStringLiteral("Vacío: sin límite de tiempo"));
+    auto *limitLayout = new QHBoxLayout(limit);
+    limitLayout->setContentsMargins(0, 0, 0, 0);
+    limitLayout->addWidget(before);
+    limitLayout->addWidget(box.limite);
+    limitLayout->addWidget(new QLabel(QStringLiteral("minutos"), limit));
+    limitLayout->addStretch(1);
     auto *layout = new QGridLayout(box.GroupBox3);
     layout->addWidget(box.minimiz, 0, 0);
     layout->addWidget(rewrite, 0, 1);
     layout->addWidget(box.probar, 1, 0, Qt::AlignLeft);
+    layout->addWidget(box.marcas, 1, 1);
+    layout->addWidget(limit, 2, 0, 1, 2);
     return box;
 }

@@ -13,7 +13,10 @@ QString PulsomatHelp::text()
         "Para detenerlo pulsa ALT + S, o lleva el ratón a la esquina superior izquierda de la "
         "pantalla y déjalo allí medio segundo.\n"
         "\"Probar sin pulsar\" recorre los puntos con sus esperas moviendo solo el ratón, sin "
-        "hacer clic ni escribir, para comprobarlos antes de comenzar.\n\n"
+        "hacer clic ni escribir, para comprobarlos antes de comenzar.\n"
+        "\"Ver los puntos\" marca en la pantalla cada punto con su número (las marcas no "
+        "reciben clics y se ocultan mientras el programa pulsa). \"Parar tras ... minutos\" "
+        "detiene el programa solo pasado ese tiempo; vacío, sin límite.\n\n"
         "MAS OPCIONES\n"
         "La columna \"Ftel\" se llena de ceros; con un doble clic un cero pasa a \"1\" y entonces, "
         "en ese punto, el número que haya escrito se borra y se vuelve a escribir en bloques de 3 "
@@ -24,6 +27,8 @@ QString PulsomatHelp::text()
         "Un clic con el botón derecho en las listas borra la entrada en la que se hizo clic "
         "antes.\n"
         "Un doble clic en la columna \"Tiempo\" cambia la espera de esa entrada.\n"
-        "Las entradas se pueden arrastrar arriba y abajo en la columna X o Y.\n\n"
+        "Las entradas se pueden arrastrar arriba y abajo en la columna X o Y.\n"
+        "Con el teclado: Supr borra la entrada seleccionada, Mayús+Supr todas, y la tecla de "
+        "menú abre el menú en la fila seleccionada.\n\n"
         "Recuerda: 1000 milisegundos = 1 segundo");
 }

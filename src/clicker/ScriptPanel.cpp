@@ -30,7 +30,8 @@ ScriptPanel ScriptPanel::build(QWidget *parent)
         named(new QLabel(QStringLiteral("0"), parent), QStringLiteral("contadorvis"));
     panel.contadorvis->setStyleSheet(QStringLiteral("font-weight: bold;"));
     panel.contadorvis->setAlignment(Qt::AlignCenter);
-    panel.ProgressBar1 = named(new QProgressBar(parent), QStringLiteral("ProgressBar1"));
+    panel.ProgressBar1 = spoken(named(new QProgressBar(parent), QStringLiteral("ProgressBar1")),
+                                QStringLiteral("Punto en curso del recorrido"));
     panel.ProgressBar1->setOrientation(Qt::Vertical);
     panel.ProgressBar1->setTextVisible(false);
     // Equal ends would make an animated busy bar; an empty script shows an empty one.

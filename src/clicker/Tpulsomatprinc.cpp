@@ -4,6 +4,7 @@
 #include "clicker/CommandRow.h"
 #include "clicker/FlatButton.h"
 #include "clicker/OptionsBox.h"
+#include "clicker/PointMarkers.h"
 #include "clicker/PulsomatHelp.h"
 #include "clicker/ScriptColumn.h"
 #include "clicker/ScriptPanel.h"
@@ -17,21 +18,25 @@
 #include "common/ScreenCentre.h"
 #include "common/WebLink.h"
 #include "platform/GlobalHotKeys.h"
+#include "platform/PointPicker.h"
 #include "platform/SelectionText.h"
 #include "platform/SyntheticInput.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <tuple>
@@ -100,6 +105,13 @@ void Tpulsomatprinc::buildControls()
     capturatin = options.capturatin;
     retokado = options.retokado;
     probar = options.probar;
+    marcas = options.marcas;
+    if (!PointMarkers::available()) {
+        marcas->setEnabled(false);
+        marcas->setToolTip(QStringLiteral("En esta sesión no se puede poner una marca en un "
+                                          "punto de la pantalla"));
+    }
+    limite = options.limite;
     layout->addWidget(GroupBox3);
 
     const CommandRow commands = CommandRow::build(left);
@@ -120,8 +132,19 @@ void Tpulsomatprinc::buildControls()
     SpeedButton2->setStyleSheet(QStringLiteral("color: rgb(37, 53, 94); font-weight: bold;"));
     layout->addWidget(SpeedButton2);
 
-    Memo1 = named(new QPlainTextEdit(PulsomatHelp::text(), this), QStringLiteral("Memo1"));
+    Memo1 = spoken(named(new QPlainTextEdit(PulsomatHelp::text(), this), QStringLiteral("Memo1")),
+                   QStringLiteral("Ayuda de Pulsomat"));
     Memo1->setReadOnly(true);
+    // What this session withholds comes before the help, where the window says what it does.
+    QStringList withheld;
+    for (const QString &notice :
+         {m_desktop.hotKeys->sessionNotice(), m_desktop.input->sessionNotice()}) {
+        if (!notice.isEmpty())
+            withheld << notice;
+    }
+    if (!withheld.isEmpty())
+        Memo1->setPlainText(withheld.join(QLatin1Char(' ')) + QStringLiteral("\n\n") +
+                            Memo1->toPlainText());
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Wider than 277 pixels where the desktop's font needs it for the texts of the left side.
@@ -136,9 +159,15 @@ void Tpulsomatprinc::buildControls()
                     QStringLiteral("Borrar1"));
     BorrarTODO1 =
         named(PopupMenu1->addAction(QStringLiteral("Borrar TODO")), QStringLiteral("BorrarTODO1"));
+    Borrar1->setShortcut(QKeySequence(Qt::Key_Delete));
+    BorrarTODO1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    for (QAction *action : {Borrar1, BorrarTODO1})
+        action->setShortcutContext(Qt::WidgetShortcut);
 
     Timer2 = named(new QTimer(this), QStringLiteral("Timer2"));
     Timer2->setInterval(100);
+    m_limit = named(new QTimer(this), QStringLiteral("tiempoLimite"));
+    m_limit->setSingleShot(true);
 }
 
 void Tpulsomatprinc::connectControls()
@@ -148,8 +177,13 @@ void Tpulsomatprinc::connectControls()
         const ScriptTable::Column &rule = ScriptTable::columns()[i];
         ScriptColumn *list = lists[i];
         connect(list, &QListWidget::currentRowChanged, this, [this](int row) { rowClick(row); });
-        connect(list, &QWidget::customContextMenuRequested, this,
-                [this, list](QPoint point) { PopupMenu1->popup(list->mapToGlobal(point)); });
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint point) {
+            PopupMenu1->popup(list->viewport()->mapToGlobal(point));
+        });
+        // The menu key opens the menu at the selected row; Supr and Mayús+Supr delete.
+        list->installEventFilter(this);
+        list->addAction(Borrar1);
+        list->addAction(BorrarTODO1);
         if (rule.acceptsDrops)
             connect(list, &ScriptColumn::droppedAt, this,
                     ErrorGuard::guarded([this](int row) { rowDragDrop(row); }));
@@ -176,16 +210,66 @@ void Tpulsomatprinc::connectControls()
         contador->setText(QString::number(number >= m_script.size() ? 0 : number));
     });
     connect(m_player, &ClickPlayer::finished, this, [this] { endRun(); });
+    connect(m_limit, &QTimer::timeout, this, [this] { endRun(); });
+    connect(marcas, &QCheckBox::toggled, this, [this] { updateMarkers(); });
     connect(m_player, &ClickPlayer::stopRequested, this, [this] { endRun(); });
     connect(m_player, &ClickPlayer::captured, capturatin, &QLabel::setText);
     connect(m_player, &ClickPlayer::rewriting, retokado, &QLabel::setText);
+}
+
+bool Tpulsomatprinc::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *list = qobject_cast<ScriptColumn *>(watched);
+    if (list && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QRect row = list->visualItemRect(list->currentItem());
+        PopupMenu1->popup(
+            list->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0)));
+        // From the keyboard the first item is chosen at once, so a screen reader reads it out.
+        for (QAction *action : PopupMenu1->actions()) {
+            if (action->isEnabled() && !action->isSeparator()) {
+                PopupMenu1->setActiveAction(action);
+                break;
+            }
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Tpulsomatprinc::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         ErrorGuard::run([this] { FormActivate(); });
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+        event->type() == QEvent::WindowStateChange)
+        updateMarkers();
+    return handled;
+}
+
+void Tpulsomatprinc::updateMarkers()
+{
+    // Only while the user looks at the script: during a run a marker would be the window under
+    // a point, and a hidden or minimised window has nobody looking.
+    QList<PointMarkers::Point> points;
+    if (marcas->isChecked() && marcas->isEnabled() && isVisible() && !isMinimized() && !m_running) {
+        for (qsizetype row = 0; row < m_script.size() && points.size() < PointMarkers::maxShown;
+             ++row) {
+            try {
+                const ClickEntry &entry = m_script.at(row);
+                points.append({int(row + 1), QPoint(LocaleText::toInt(entry.corx),
+                                                    LocaleText::toInt(entry.cory))});
+            } catch (const ConvertError &) {
+                // A point that is no point has no place to be shown.
+            }
+        }
+    }
+    if (points.isEmpty() && !m_markers)
+        return;
+    if (!m_markers)
+        m_markers = std::make_unique<PointMarkers>();
+    m_markers->showPoints(points);
 }
 
 void Tpulsomatprinc::closeEvent(QCloseEvent *event)
@@ -207,9 +291,15 @@ void Tpulsomatprinc::FormActivate()
 void Tpulsomatprinc::registerAddPointKey()
 {
     // A key another program holds is said where the key is announced.
+    m_desktop.hotKeys->setDescription(
+        addPointKey, QStringLiteral("Pulsomat: agregar la coordenada del puntero"));
     const bool registered =
         m_desktop.hotKeys->registerHotKey(addPointKey, Qt::AltModifier, Qt::Key_C);
     Label4->setText(StatusPanel::hint(registered));
+    // The desktop may have let the user choose other keys: the hint names those.
+    if (const QString trigger = m_desktop.hotKeys->trigger(addPointKey);
+        registered && !trigger.isEmpty())
+        Label4->setText(QStringLiteral("   %1 = agregar coordenada").arg(trigger));
 }
 
 void Tpulsomatprinc::FormClose()
@@ -222,16 +312,33 @@ void Tpulsomatprinc::FormClose()
 
 void Tpulsomatprinc::HtoK(int id)
 {
-    if (id == addPointKey)
+    if (id == addPointKey && !m_desktop.input->cursorPosition()) {
+        // Where the pointer cannot be read (Wayland) the point is clicked on a layer instead.
+        static QPointer<PointPicker> open; // one layer at a time
+        if (open)
+            return;
+        auto *picker = new PointPicker(windowHandle() ? windowHandle()->screen() : nullptr);
+        open = picker;
+        connect(picker, &PointPicker::picked, this, ErrorGuard::guarded([this](QPoint point) {
+                    x->setText(QString::number(point.x()));
+                    y->setText(QString::number(point.y()));
+                    capturacoordenada();
+                }));
+        connect(picker, &PointPicker::picked, picker, &QObject::deleteLater);
+        connect(picker, &PointPicker::cancelled, picker, &QObject::deleteLater);
+        picker->start();
+    } else if (id == addPointKey) {
         capturacoordenada();
-    else if (id == stopKey)
+    } else if (id == stopKey) {
         endRun();
+    }
 }
 
 void Tpulsomatprinc::endRun()
 {
     paramor();
     setStartEnabled(true);
+    updateMarkers();
 }
 
 void Tpulsomatprinc::capturacoordenada()
@@ -253,6 +360,7 @@ void Tpulsomatprinc::capturacoordenada()
 void Tpulsomatprinc::paramor()
 {
     m_player->stop();
+    m_limit->stop();
     m_running = false;
     setIdleControls(true);
     m_desktop.hotKeys->unregisterHotKey(stopKey);
@@ -317,6 +425,7 @@ void Tpulsomatprinc::showScript(int selected)
         list->addItems(ScriptTable::texts(m_script, ScriptTable::columns()[i]));
         list->setCurrentRow(selected < list->count() ? selected : -1);
     }
+    updateMarkers();
 }
 
 void Tpulsomatprinc::doubleClicked(ScriptTable::DoubleClick rule)
@@ -415,17 +524,46 @@ void Tpulsomatprinc::setIdleControls(bool idle)
     setStartEnabled(idle);
     Button3->setEnabled(idle);
     timpodefecto->setEnabled(idle);
+    limite->setEnabled(idle);
+}
+
+int Tpulsomatprinc::runLimit() const
+{
+    const QString text = limite->text().trimmed();
+    if (text.isEmpty())
+        return 0;
+    try {
+        const int minutes = LocaleText::toInt(text);
+        // A timer counts milliseconds in an int: about 24 days at most.
+        return minutes >= 1 && minutes <= maxLimitMinutes ? minutes : -1;
+    } catch (const ConvertError &) {
+        return -1;
+    }
 }
 
 void Tpulsomatprinc::gogoClick()
 {
+    const int minutes = runLimit();
+    if (minutes < 0) {
+        Prompter::instance().message(
+            QStringLiteral("Escriba en \"Parar tras\" los minutos, de 1 a %1, o déjelo vacío "
+                           "para no poner límite")
+                .arg(maxLimitMinutes));
+        return;
+    }
     if (minimiz->isChecked())
         showMinimized();
-    Prompter::instance().message(
-        QStringLiteral("Pulse las teclas ALT + S para detener el programa\n"
-                       "(o lleve el ratón a la esquina superior izquierda de la pantalla y "
-                       "déjelo allí medio segundo)"));
+    QString notice = QStringLiteral("Pulse las teclas ALT + S para detener el programa\n"
+                                    "(o lleve el ratón a la esquina superior izquierda de la "
+                                    "pantalla y déjelo allí medio segundo)");
+    if (minutes > 0)
+        notice += QStringLiteral("\nSe detendrá solo tras %1 %2.")
+                      .arg(minutes)
+                      .arg(minutes == 1 ? QStringLiteral("minuto") : QStringLiteral("minutos"));
+    Prompter::instance().message(notice);
     beginRun(ClickPlayer::Pass::Clicks);
+    if (m_running && minutes > 0)
+        m_limit->start(minutes * 60000);
 }
 
 void Tpulsomatprinc::probarClick()
@@ -441,9 +579,15 @@ void Tpulsomatprinc::beginRun(ClickPlayer::Pass pass)
         return;
     }
     // Without its stop key a run could not be ended: it does not start.
+    m_desktop.hotKeys->setDescription(stopKey, QStringLiteral("Pulsomat: detener los clics"));
     if (!m_desktop.hotKeys->registerHotKey(stopKey, Qt::AltModifier, Qt::Key_S)) {
-        Prompter::instance().message(QStringLiteral(
-            "No se puede registrar ALT + S para detener el programa; no se comienza"));
+        // A session without hot keys is named as the cause, not a key someone else holds.
+        const QString withheld = m_desktop.hotKeys->sessionNotice();
+        Prompter::instance().message(
+            withheld.isEmpty()
+                ? QStringLiteral(
+                      "No se puede registrar ALT + S para detener el programa; no se comienza")
+                : withheld + QStringLiteral(" Sin ALT + S para detenerlo, no se comienza."));
         return;
     }
     ProgressBar1->setRange(0, int(m_script.size()));
@@ -452,6 +596,7 @@ void Tpulsomatprinc::beginRun(ClickPlayer::Pass pass)
     contadorvis->setText(QStringLiteral("0"));
     m_running = true;
     setIdleControls(false);
+    updateMarkers();
     m_player->start(pass);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class GlobalHotKeys;
+class PointMarkers;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -45,6 +46,7 @@ class Tpulsomatprinc : public QWidget
 public:
     static constexpr int addPointKey = 555;
     static constexpr int stopKey = 556;
+    static constexpr int maxLimitMinutes = 35000;
 
     Tpulsomatprinc(ToolHost &host, QWidget *owner = nullptr);
     Tpulsomatprinc(ToolHost &host, QWidget *owner, PulsomatDesktop desktop);
@@ -54,6 +56,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -79,6 +82,8 @@ private:
     void BorrarTODO1Click();
     void timpodefectoChange();
     void gogoClick();
+    /// The minutes of "Parar tras": 0 when empty, -1 when not a whole number of 1 ... 35000.
+    int runLimit() const;
     void probarClick();
     void beginRun(ClickPlayer::Pass pass);
     /// Back to idle after ALT + S, the pointer in the corner or the end of a trial pass.
@@ -86,6 +91,8 @@ private:
     void SpeedButton1Click();
     void SpeedButton2Click();
 
+    /// Shows the points on the screen while the option is on and the window idle and shown.
+    void updateMarkers();
     /// Writes the script into the five columns, keeping `selected` selected.
     void showScript(int selected);
     int selectedRow() const;
@@ -112,6 +119,10 @@ private:
     QLabel *capturatin, *retokado;
     QPushButton *Button3, *SpeedButton1, *gogo, *SpeedButton2;
     QPushButton *probar;
+    QCheckBox *marcas;
+    QLineEdit *limite;
+    QTimer *m_limit;                         ///< ends a run after the minutes of "Parar tras"
+    std::unique_ptr<PointMarkers> m_markers; ///< made when first shown
     QWidget *Panel1;
     QLabel *Label4, *x, *y;
     QPlainTextEdit *Memo1;

@@ -14,7 +14,8 @@ WaitBox WaitBox::build(QWidget *parent, const QString &initialWait)
         named(new QGroupBox(QStringLiteral("Espera al hacer clic ( 1000 = 1 segundo)  "), parent),
               QStringLiteral("GroupBox2"));
     box.timpodefecto =
-        named(new QLineEdit(initialWait, box.GroupBox2), QStringLiteral("timpodefecto"));
+        spoken(named(new QLineEdit(initialWait, box.GroupBox2), QStringLiteral("timpodefecto")),
+               QStringLiteral("Espera al hacer clic, en milisegundos"));
     box.timpodefecto->setToolTip(QStringLiteral("1000 milisegundos = 1 segundo"));
     box.preguntaboxb =
         named(new QRadioButton(QStringLiteral("Usar siempre este valor"), box.GroupBox2),

@@ -194,6 +194,7 @@ std::optional<IconImage> decode(const IconEntry &entry, const QByteArray &data)
         return std::nullopt;
     icon.picture.convertTo(QImage::Format_ARGB32_Premultiplied);
     icon.iconFile = singleIconFile(entry, icon.picture.size(), bitCount, data);
+    icon.bitCount = bitCount;
     return icon;
 }
 

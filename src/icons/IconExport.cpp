@@ -5,6 +5,7 @@
 #include "icons/IconImage.h"
 #include "icons/IconSource.h"
 #include "icons/IconTexts.h"
+#include "icons/LittleEndian.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -37,6 +38,27 @@ QByteArray encode(const IconImage &icon, Format format)
     painter.end();
     QImageWriter(&buffer, "bmp").write(bitmap);
     return bytes;
+}
+
+QByteArray groupFile(const QList<IconImage> &images)
+{
+    // Each image's own file is a 6-byte header, one 16-byte directory entry and the data.
+    constexpr qsizetype header = 6;
+    constexpr qsizetype entry = 16;
+    QByteArray directory;
+    QByteArray data;
+    LittleEndian::put16(directory, 0);
+    LittleEndian::put16(directory, 1);
+    LittleEndian::put16(directory, quint16(images.size()));
+    const qsizetype start = header + entry * images.size();
+    for (const IconImage &image : images) {
+        const QByteArray &single = image.iconFile;
+        const qsizetype offset = start + data.size();
+        directory.append(single.mid(header, entry - 4));
+        LittleEndian::put32(directory, quint32(offset));
+        data.append(single.mid(header + entry));
+    }
+    return directory + data;
 }
 
 QString extension(Format format)
@@ -82,6 +104,11 @@ void write(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+void saveFile(const QByteArray &bytes, const QString &path)
+{
+    write(path, bytes);
+}
 
 void save(const IconImage &icon, const QString &path, Format format)
 {
@@ -129,6 +156,9 @@ SavedAll saveAll(const IconSource &source, const QString &prefix, Format format,
         }
         ++result.saved;
     }
+    // The icons past the listing cap were never tried: saying "all saved" would be false.
+    if (!result.stopped && source.limited())
+        result.limited = true;
     return result;
 }
 

@@ -28,8 +28,12 @@ public:
 };
 
 QByteArray encode(const IconImage &icon, Format format);
+/// One icon file holding every image of `images`, each as its source has it.
+QByteArray groupFile(const QList<IconImage> &images);
 /// Saves `icon` at `path`, whole or not at all; throws SaveError when it cannot be saved.
 void save(const IconImage &icon, const QString &path, Format format);
+/// Writes `bytes` at `path`, whole or not at all; throws SaveError.
+void saveFile(const QByteArray &bytes, const QString &path);
 /// ".ico", ".bmp" or ".png".
 QString extension(Format format);
 /// `name` with the format's extension added when it has none, as file dialogs do.
@@ -46,7 +50,7 @@ struct SavedAll
     int saved = 0;         // icons saved
     QList<int> unreadable; // icons that could not be read, in order
     bool stopped = false;  // `stopped` answered true before the last icon
-    bool limited = false;  // the source's budget ran out
+    bool limited = false;  // the budget ran out, or the file holds more icons than listed
 };
 
 /// Saves icon 0, 1, ... of `source` under their numbered names (as PNG: every size, under the

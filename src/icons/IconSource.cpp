@@ -111,3 +111,23 @@ QList<IconImage> IconSource::images(int index) const
     });
     return found;
 }
+
+QList<IconImage> IconSource::group(int index) const
+{
+    QList<IconImage> found;
+    if (index < 0 || index >= count() || m_budget.exhausted())
+        return found;
+    qsizetype held = 0;
+    for (const IconEntry &entry : m_archive->images(index, m_budget)) {
+        if (found.size() == groupImages)
+            break;
+        std::optional<IconImage> icon = decoded(entry);
+        if (!icon)
+            continue;
+        held += icon->picture.sizeInBytes();
+        if (held > groupPixelBytes)
+            break;
+        found.append(std::move(*icon));
+    }
+    return found;
+}

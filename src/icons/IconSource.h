@@ -37,6 +37,13 @@ public:
     /// Every image of icon `index` that can be decoded, one for each size (the one with the
     /// most colours), smallest first. Throws InOutError when the file cannot be read.
     QList<IconImage> images(int index) const;
+    /// Every image of icon `index` that can be decoded, in the order its directory lists them:
+    /// the whole icon, as an icon file keeps it; at most `groupImages` images and
+    /// `groupPixelBytes` of pictures, whatever the directory lists. Throws InOutError when the
+    /// file cannot be read.
+    QList<IconImage> group(int index) const;
+    static constexpr int groupImages = 64;
+    static constexpr qsizetype groupPixelBytes = qsizetype(64) << 20;
     /// What this source may still cost, saving included.
     WorkBudget &budget() const { return m_budget; }
 

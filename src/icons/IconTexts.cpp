@@ -62,4 +62,49 @@ QString limited()
                           "han leído o guardado todos sus iconos.");
 }
 
+namespace {
+
+QString size(const IconImage &image)
+{
+    return QStringLiteral("%1×%2").arg(image.picture.width()).arg(image.picture.height());
+}
+
+QString sizes(const QList<IconImage> &images)
+{
+    QStringList list;
+    for (const IconImage &image : images)
+        list << size(image);
+    return list.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString sizeAndDepth(const IconImage &image)
+{
+    return QStringLiteral("%1, %2 bits").arg(size(image)).arg(image.bitCount);
+}
+
+QString savedIcon(const QString &path, const QList<IconImage> &images)
+{
+    if (images.size() == 1)
+        return QStringLiteral("Icono guardado en %1 (%2)").arg(path, size(images.first()));
+    return QStringLiteral("Icono guardado en %1 con sus %2 imágenes: %3")
+        .arg(path, QString::number(images.size()), sizes(images));
+}
+
+QString savedBitmap(const QString &path, const IconImage &image)
+{
+    return QStringLiteral("BMP de %1 guardado en %2").arg(size(image), path);
+}
+
+QString savedPngs(const QString &base, const QList<IconImage> &images)
+{
+    return QStringLiteral("PNG guardados en %1-…: %2").arg(base, sizes(images));
+}
+
+QString copied(const IconImage &image)
+{
+    return QStringLiteral("PNG de %1 copiado al portapapeles").arg(size(image));
+}
+
 } // namespace IconTexts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "icons/IconImage.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,5 +25,15 @@ QString partlySaved(int saved, const QList<int> &unreadable, const QString &pref
                     const QString &extension);
 /// Reading or saving stopped at what one file may cost.
 QString limited();
+/// "48×48, 32 bits": an image's size and colour depth.
+QString sizeAndDepth(const IconImage &image);
+/// Where a save wrote the whole icon, and the sizes it holds.
+QString savedIcon(const QString &path, const QList<IconImage> &images);
+/// Where a bitmap was saved, and its size.
+QString savedBitmap(const QString &path, const IconImage &image);
+/// Where the PNGs of every size were saved.
+QString savedPngs(const QString &base, const QList<IconImage> &images);
+/// The PNG of one image is on the clipboard.
+QString copied(const IconImage &image);
 
 } // namespace IconTexts

@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 
 #include <cstdio>
 
@@ -142,7 +142,7 @@ int manyFiles(const Options &options)
         return failure;
     const InterruptCatcher catcher;
     const QDir folder(options.target);
-    QHash<QString, int> names; // two files of one name do not write over each other's icons
+    QSet<QString> names; // two files of one name do not write over each other's icons
     int status = 0;
     for (const QString &file : options.files) {
         const QString lead = file + QStringLiteral(": ");
@@ -156,9 +156,12 @@ int manyFiles(const Options &options)
                 }
                 continue;
             }
-            QString name = QFileInfo(file).fileName();
-            if (const int seen = names[name]++; seen > 0)
-                name += QStringLiteral(" (%1)").arg(seen + 1);
+            const QString given = QFileInfo(file).fileName();
+            QString name = given;
+            // "a.exe (2)" may itself be an input: count up until the name is free.
+            for (int n = 2; names.contains(name); ++n)
+                name = given + QStringLiteral(" (%1)").arg(n);
+            names.insert(name);
             const Outcome outcome = saveAll(source, folder.filePath(name + QLatin1Char('-')),
                                             options.format, lead, false);
             if (outcome == Outcome::Interrupted)

@@ -2,6 +2,7 @@
 
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
+#include "common/FileChoice.h"
 #include "common/KorError.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
@@ -10,6 +11,16 @@
 #include "icons/IconReader.h"
 #include "icons/IconSource.h"
 #include "icons/IconTexts.h"
+#include "icons/SizeThumbnails.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QShortcut>
+#include <QUrl>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +31,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("Tkoricons"));
@@ -28,7 +41,8 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
 
     SpeedButton1 = named(new QPushButton(QStringLiteral("ABRIR Archivo"), this),
                          QStringLiteral("SpeedButton1"));
-    lleva = named(new QProgressBar(this), QStringLiteral("lleva"));
+    lleva = spoken(named(new QProgressBar(this), QStringLiteral("lleva")),
+                   QStringLiteral("Iconos cargados"));
     lleva->setRange(0, 100);
     lleva->setValue(0);
     lleva->setMaximumHeight(12);
@@ -38,7 +52,8 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
     ande = named(new QLabel(QStringLiteral("Ruta: ¿?"), this), QStringLiteral("ande"));
     ande->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    IconList = named(new QListWidget(this), QStringLiteral("IconList"));
+    IconList = spoken(named(new QListWidget(this), QStringLiteral("IconList")),
+                      QStringLiteral("Iconos del archivo"));
     IconList->setViewMode(QListView::IconMode);
     IconList->setIconSize(QSize(IconReader::side, IconReader::side));
     IconList->setMovement(QListView::Static);
@@ -52,7 +67,8 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
         "QListWidget { background: rgb(218, 218, 218); }"
         "QListWidget::item:hover { color: rgb(37, 53, 94); text-decoration: underline; }"));
 
-    PopupMenu1 = named(new QMenu(IconList), QStringLiteral("PopupMenu1"));
+    // Parented to the window, so assistive technology finds it among the window's own.
+    PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"));
     Guardarikono1 = named(PopupMenu1->addAction(QStringLiteral("Guardar como icono")),
                           QStringLiteral("Guardarikono1"));
     GuardarcomoBMP1 = named(PopupMenu1->addAction(QStringLiteral("Guardar como BMP")),
@@ -64,6 +80,17 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
     GuardarTODOSlosiconosenunacarpeta1 =
         named(PopupMenu1->addAction(QStringLiteral("Guardar TODOS los iconos en una carpeta")),
               QStringLiteral("GuardarTODOSlosiconosenunacarpeta1"));
+
+    auto *sizesCaption = new QLabel(QStringLiteral("Medidas del icono seleccionado:"), this);
+    medidas = captioned(named(new SizeThumbnails(this), QStringLiteral("medidas")), sizesCaption);
+    medidas->setFixedHeight(SizeThumbnails::side + 2 * fontMetrics().height() + 16);
+    Copiar1 = named(new QPushButton(QStringLiteral("Copiar"), this), QStringLiteral("Copiar1"));
+    Copiar1->setToolTip(QStringLiteral("Copia al portapapeles el PNG de la medida elegida; "
+                                       "también se puede arrastrar la miniatura"));
+    Copiar1->setEnabled(false);
+    estado = named(new QLabel(this), QStringLiteral("estado"));
+    estado->setWordWrap(true);
+    estado->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     Panel1 = named(new QWidget(this), QStringLiteral("Panel1"));
     imIcon = namedPicture(new QLabel(Panel1), QStringLiteral("imIcon"),
@@ -84,7 +111,14 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(IconList, 1);
+    layout->addWidget(sizesCaption);
+    auto *sizes = new QHBoxLayout;
+    sizes->addWidget(medidas, 1);
+    sizes->addWidget(Copiar1, 0, Qt::AlignTop);
+    layout->addLayout(sizes);
+    layout->addWidget(estado);
     layout->addWidget(Panel1);
+    setAcceptDrops(true);
 
     connect(SpeedButton1, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { SpeedButton1Click(); }));
@@ -103,6 +137,17 @@ Tkoricons::Tkoricons(ToolHost &, QWidget *owner) : QWidget(owner, Qt::Window)
     connect(GuardarcomoPNG1, &QAction::triggered, this,
             ErrorGuard::guarded([this] { GuardarcomoPNG1Click(); }));
     connect(guarda, &QPushButton::clicked, this, ErrorGuard::guarded([this] { guardaClick(); }));
+    connect(Copiar1, &QPushButton::clicked, this, ErrorGuard::guarded([this] { Copiar1Click(); }));
+    connect(medidas, &QListWidget::currentRowChanged, this,
+            [this] { Copiar1->setEnabled(medidas->current() != nullptr); });
+    auto *copyKey = new QShortcut(QKeySequence::Copy, medidas);
+    copyKey->setContext(Qt::WidgetShortcut);
+    connect(copyKey, &QShortcut::activated, this, ErrorGuard::guarded([this] { Copiar1Click(); }));
+    // The menu key and Shift+F10 open the menu at the selected icon.
+    IconList->installEventFilter(this);
+    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), IconList);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] { popupAtSelectedIcon(); });
 
     m_reader = new IconReader(this);
     m_saving = new BackgroundJob(this);
@@ -134,10 +179,45 @@ bool Tkoricons::isSaving() const
     return m_saving->isRunning();
 }
 
+bool Tkoricons::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == IconList && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        popupAtSelectedIcon();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tkoricons::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Tkoricons::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty() || isListing())
+        return;
+    event->acceptProposedAction();
+    FileChoice::remember(path);
+    startListing(path, true);
+}
+
+QString Tkoricons::droppedFile(const QMimeData *data) const
+{
+    // One local file, as the dialog gives; a thumbnail of this window is no file to open.
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().first().isLocalFile())
+        return QString();
+    return data->urls().first().toLocalFile();
+}
+
 void Tkoricons::SpeedButton1Click()
 {
-    const QString path = Prompter::instance().openFileName(
-        QStringLiteral("Abrir archivo"), QString(), QStringLiteral("Todos los ficheros  (*)"));
+    const QString path = FileChoice::open(QStringLiteral("Abrir archivo"),
+                                          QStringLiteral("Todos los ficheros  (*)"));
     if (!path.isEmpty()) {
         startListing(path, true);
         return;
@@ -206,6 +286,7 @@ void Tkoricons::listingFailed(const QString &text)
 void Tkoricons::clearList()
 {
     IconList->clear();
+    medidas->showImages({});
     IconImageList.clear();
     forgetIcon();
     lleva->setRange(0, 1);
@@ -233,10 +314,15 @@ void Tkoricons::IconListSelectItem()
         return;
     const int index = IconList->row(selected.first());
     std::optional<IconImage> icon;
+    QList<IconImage> group;
     try {
-        icon = IconSource::open(m_path).image(index);
+        const IconSource source = IconSource::open(m_path);
+        icon = source.image(index);
+        if (icon)
+            group = source.group(index);
     } catch (const KorError &) {
     }
+    medidas->showImages(group);
     if (!icon) {
         // A save must not write the icon shown before this one.
         forgetIcon();
@@ -249,6 +335,19 @@ void Tkoricons::IconListSelectItem()
 void Tkoricons::IconListDblClick()
 {
     guardaClick();
+}
+
+void Tkoricons::popupAtSelectedIcon()
+{
+    const QRect item = IconList->visualItemRect(IconList->currentItem());
+    PopupMenu1Popup(item.isValid() ? item.center() : QPoint(0, 0));
+    // From the keyboard the first item is chosen at once, so a screen reader reads it out.
+    for (QAction *action : PopupMenu1->actions()) {
+        if (action->isEnabled() && !action->isSeparator()) {
+            PopupMenu1->setActiveAction(action);
+            break;
+        }
+    }
 }
 
 void Tkoricons::PopupMenu1Popup(const QPoint &position)
@@ -281,20 +380,47 @@ void Tkoricons::guardaClick()
         return;
     const QString filter =
         SaveDialog.filter.isEmpty() ? QStringLiteral("Icono (*.ico)") : SaveDialog.filter;
-    const QString name = Prompter::instance().saveFileName(SaveDialog.title, QString(), filter);
-    if (name.isEmpty())
-        return;
     const IconExport::Format format =
         SaveDialog.mode == SaveMode::Bitmap ? IconExport::Format::Bitmap : IconExport::Format::Icon;
-    IconExport::save(*m_icon, IconExport::withExtension(name, format), format);
+    const QString name =
+        FileChoice::saveAs(SaveDialog.title, filter, IconExport::extension(format).mid(1));
+    if (name.isEmpty())
+        return;
+    const QString path = IconExport::withExtension(name, format);
+    if (format == IconExport::Format::Bitmap) {
+        IconExport::save(*m_icon, path, format);
+        estado->setText(IconTexts::savedBitmap(path, *m_icon));
+        return;
+    }
+    // The whole icon, every size and depth, as the file holds it; only the image shown when the
+    // file no longer holds that icon (changed since it was listed).
+    QList<IconImage> group;
+    try {
+        group = IconSource::open(m_path).group(m_iconIndex);
+    } catch (const KorError &) {
+    }
+    if (std::none_of(group.cbegin(), group.cend(),
+                     [this](const IconImage &image) { return image.iconFile == m_icon->iconFile; }))
+        group = {*m_icon};
+    IconExport::saveFile(IconExport::groupFile(group), path);
+    estado->setText(IconTexts::savedIcon(path, group));
+}
+
+void Tkoricons::Copiar1Click()
+{
+    const IconImage *image = medidas->current();
+    if (!image)
+        return;
+    QGuiApplication::clipboard()->setMimeData(SizeThumbnails::pngData(*image));
+    estado->setText(IconTexts::copied(*image));
 }
 
 void Tkoricons::GuardarcomoPNG1Click()
 {
     if (!m_icon)
         return;
-    QString base = Prompter::instance().saveFileName(QStringLiteral("Guardar como PNG en ..."),
-                                                     QString(), QStringLiteral("PNG (*.png)"));
+    QString base = FileChoice::saveAs(QStringLiteral("Guardar como PNG en ..."),
+                                      QStringLiteral("PNG (*.png)"), QString());
     if (base.isEmpty())
         return;
     if (base.endsWith(IconExport::extension(IconExport::Format::Png), Qt::CaseInsensitive))
@@ -305,6 +431,7 @@ void Tkoricons::GuardarcomoPNG1Click()
         return;
     }
     IconExport::savePngs(images, base);
+    estado->setText(IconTexts::savedPngs(base, images));
 }
 
 void Tkoricons::GuardarTODOSlosiconosenunacarpeta1Click()
@@ -323,15 +450,15 @@ void Tkoricons::GuardarTODOSlosiconosenunacarpeta1Click()
     // A filter without a pattern would hide every file in Qt's dialog.
     SaveDialog = {QStringLiteral("Selecciona la carpeta donde guardar todos los iconos"),
                   QStringLiteral("Nombre inicial de todos los iconos (*)"), SaveMode::Unset};
-    const QString prefix =
-        Prompter::instance().saveFileName(SaveDialog.title, QString(), SaveDialog.filter);
+    const QString prefix = FileChoice::saveAs(SaveDialog.title, SaveDialog.filter, QString());
     if (prefix.isEmpty())
         return;
     Prompter::instance().message(IconTexts::savingAll());
     repaint();
     const QString path = m_path;
-    m_saving->start([path, prefix](const BackgroundJob::Deliver &deliver,
-                                   const std::atomic<bool> &stop) {
+    QLabel *status = estado; // touched only in what is delivered to this window's thread
+    m_saving->start([path, prefix, status](const BackgroundJob::Deliver &deliver,
+                                           const std::atomic<bool> &stop) {
         QString text;
         try {
             const IconSource source = IconSource::open(path);
@@ -349,6 +476,9 @@ void Tkoricons::GuardarTODOSlosiconosenunacarpeta1Click()
         } catch (const KorError &error) {
             text = ErrorGuard::text(error);
         }
-        deliver([text] { Prompter::instance().message(text); });
+        deliver([status, text] {
+            status->setText(text);
+            Prompter::instance().message(text);
+        });
     });
 }

@@ -14,6 +14,8 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QMimeData;
+class SizeThumbnails;
 class QProgressBar;
 class QPushButton;
 class ToolHost;
@@ -38,6 +40,11 @@ public:
     /// True while every icon of a file is being saved.
     bool isSaving() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     enum class SaveMode { Unset, Icon, Bitmap };
     // What the save dialog keeps between commands.
@@ -56,6 +63,11 @@ private:
     void GuardarcomoPNG1Click();
     void GuardarTODOSlosiconosenunacarpeta1Click();
     void PopupMenu1Popup(const QPoint &position);
+    void popupAtSelectedIcon();
+    /// Copies the PNG of the chosen size to the clipboard.
+    void Copiar1Click();
+    /// The one local file `data` carries; empty for anything else.
+    QString droppedFile(const QMimeData *data) const;
 
     /// Lists the icons of `path`; `chosen` when the user has just picked it in the dialog.
     void startListing(const QString &path, bool chosen);
@@ -81,6 +93,9 @@ private:
     QWidget *Panel1;
     QLabel *imIcon;
     QPushButton *guarda;
+    SizeThumbnails *medidas; ///< every image of the selected icon
+    QPushButton *Copiar1;
+    QLabel *estado; ///< says where the last save went
 
     IconReader *m_reader;
     BackgroundJob *m_saving;

@@ -6,6 +6,7 @@
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "platform/ColourPicker.h"
 #include "platform/DesktopWindows.h"
 #include "platform/SyntheticInput.h"
 #include "platform/WindowProbe.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,8 +25,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -34,6 +38,9 @@ constexpr int clientWidth = 495;
 constexpr int shortClientHeight = 227; // outer 263 with the title bar
 constexpr int shortOuterHeight = 263;
 constexpr int tallOuterHeight = 530;
+// A row keeps the window it was listed from and its whole title; it shows at most 254 characters.
+constexpr int rowWindow = Qt::UserRole;
+constexpr int rowTitle = Qt::UserRole + 1;
 
 QLineEdit *field(const QString &name, QWidget *parent)
 {
@@ -54,11 +61,22 @@ std::optional<int> whole(const std::optional<QString> &text)
     }
 }
 
+// The suite's own frames and markers: windows that take no input are nobody's to manipulate.
+bool isSuiteHelper(WindowId window)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWindow *own) {
+        return own->handle() && own->flags().testFlag(Qt::WindowTransparentForInput) &&
+               own->winId() == WId(window);
+    });
+}
+
 } // namespace
 
 ThandlesDesktop ThandlesDesktop::real()
 {
-    return {createSyntheticInput(), createWindowProbe(), createDesktopWindows()};
+    return {createPointerReader(), createWindowProbe(), createDesktopWindows(),
+            createColourPicker()};
 }
 
 Thandles::Thandles(ToolHost &host, QWidget *owner) : Thandles(host, owner, ThandlesDesktop::real())
@@ -67,10 +85,9 @@ Thandles::Thandles(ToolHost &host, QWidget *owner) : Thandles(host, owner, Thand
 Thandles::Thandles(ToolHost &, QWidget *owner, ThandlesDesktop desktop)
     : QWidget(owner, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                          Qt::WindowStaysOnTopHint),
-      m_desktop(std::move(desktop)),
-      m_manipulator(std::make_unique<WindowManipulator>(*m_desktop.windows)),
-      m_outline(std::make_unique<WindowOutline>())
+      m_desktop(std::move(desktop)), m_outline(std::make_unique<WindowOutline>())
 {
+    m_manipulator = std::make_unique<WindowManipulator>(*m_desktop.windows, isSuiteHelper);
     setObjectName(QStringLiteral("Thandles"));
     setWindowTitle(QStringLiteral("KorHandle 1.3"));
     setStyleSheet(QStringLiteral("Thandles { background: white; }"));
@@ -113,6 +130,13 @@ void Thandles::buildControls()
     grid->addWidget(Edit4, 2, 1, 1, 3);
     row(3, QStringLiteral("Color"), Edit1);
     grid->addWidget(Label3, 3, 2);
+    if (m_desktop.picker) {
+        // The desktop gives the colour only of a point the user clicks.
+        auto *pick = named(new QPushButton(QStringLiteral("Elegir color"), inspector),
+                           QStringLiteral("ElegirColor"));
+        grid->addWidget(pick, 3, 3);
+        connect(pick, &QPushButton::clicked, this, ErrorGuard::guarded([this] { pickColour(); }));
+    }
     row(4, QStringLiteral("X pantalla "), Edit5);
     row(4, QStringLiteral("Y pantalla"), Edit6, 2);
     row(5, QStringLiteral("X programa"), Edit7);
@@ -135,13 +159,16 @@ void Thandles::buildControls()
     CheckBox1 = named(new QCheckBox(QStringLiteral("Mostrar manipulador de ventanas"), inspector),
                       QStringLiteral("CheckBox1"));
     CheckBox1->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
-    grid->addWidget(CheckBox1, 8, 0, 1, 4);
+    grid->addWidget(CheckBox1, 8, 0, 1, 3);
+    copiado = named(new QLabel(inspector), QStringLiteral("copiado"));
+    grid->addWidget(copiado, 8, 3);
 
     m_section = new QWidget(this);
     m_section->setGeometry(0, shortClientHeight, clientWidth, tallOuterHeight - shortOuterHeight);
     m_section->hide(); // uncovered by the check box
     auto *lower = new QVBoxLayout(m_section);
-    ListBox1 = named(new QListWidget(m_section), QStringLiteral("ListBox1"));
+    ListBox1 = spoken(named(new QListWidget(m_section), QStringLiteral("ListBox1")),
+                      QStringLiteral("Ventanas abiertas"));
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     intru = named(new QLabel(QStringLiteral("Hacer clic con el botón secundario del ratón en el "
                                             "cuadro negro para más opciones."),
@@ -173,16 +200,26 @@ void Thandles::buildControls()
 
     Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(200);
+    m_copiedShown = new QTimer(this);
+    m_copiedShown->setSingleShot(true);
+    m_copiedShown->setInterval(3000);
 }
 
 void Thandles::connectMenu()
 {
     connect(Timer1, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer1Timer(); }));
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            ErrorGuard::guarded([this] { CheckBox1Click(); }));
     connect(Copiarinforme1, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { Copiarinforme1Click(); }));
+    connect(m_copiedShown, &QTimer::timeout, copiado, &QLabel::clear);
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
-            [this](QPoint point) { PopupMenu1->popup(ListBox1->mapToGlobal(point)); });
+            [this](QPoint point) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(point)); });
+    // The menu key and Shift+F10 open the menu at the selected row, not where the mouse is.
+    ListBox1->installEventFilter(this);
+    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ListBox1);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] { popupAtSelectedRow(); });
     connect(Refrescarlista1, &QAction::triggered, this,
             ErrorGuard::guarded([this] { Refrescarlista1Click(); }));
     connect(Cerrarventana1, &QAction::triggered, this,
@@ -190,9 +227,9 @@ void Thandles::connectMenu()
     connect(Moverventana1, &QAction::triggered, this,
             ErrorGuard::guarded([this] { Moverventana1Click(); }));
     const auto onSelected = [this](QAction *action,
-                                   void (WindowManipulator::*act)(const QString &)) {
+                                   void (WindowManipulator::*act)(const WindowManipulator::Row &)) {
         connect(action, &QAction::triggered, this,
-                ErrorGuard::guarded([this, act] { (m_manipulator.get()->*act)(selectedTitle()); }));
+                ErrorGuard::guarded([this, act] { (m_manipulator.get()->*act)(selectedRow()); }));
     };
     onSelected(Maximizarventana1, &WindowManipulator::maximise);
     onSelected(Minimizarventana1, &WindowManipulator::minimise);
@@ -208,6 +245,19 @@ void Thandles::showEvent(QShowEvent *event)
 {
     Timer1->start();
     QWidget::showEvent(event);
+    // What this session cannot read is said once, not with every sample.
+    QStringList withheld;
+    for (const QString &notice :
+         {m_desktop.probe->sessionNotice(), m_desktop.windows->sessionNotice()}) {
+        if (!notice.isEmpty() && !withheld.join(QLatin1Char(' ')).contains(notice))
+            withheld << notice;
+    }
+    if (!m_sessionNoticeShown && !withheld.isEmpty()) {
+        m_sessionNoticeShown = true;
+        QTimer::singleShot(0, this, ErrorGuard::guarded([withheld] {
+                               Prompter::instance().message(withheld.join(QLatin1Char(' ')));
+                           }));
+    }
 }
 
 void Thandles::hideEvent(QHideEvent *event)
@@ -242,12 +292,56 @@ void Thandles::Timer1Timer()
     Label3->setPalette(palette);
     Edit4->setText(sample.className);
     Edit3->setText(sample.title);
-    m_outline->surround(sample.window ? sample.outer : QRect());
+    // Never across this window's own fields, which stay on top of whatever they describe.
+    m_outline->surround(sample.window ? sample.outer : QRect(), frameGeometry());
+}
+
+void Thandles::pickColour()
+{
+    const std::optional<QRgb> colour = m_desktop.picker->pick();
+    if (!colour) {
+        if (!m_desktop.picker->sessionNotice().isEmpty())
+            Prompter::instance().message(m_desktop.picker->sessionNotice());
+        return;
+    }
+    m_shown.pixel = colour;
+    m_shown.colour = WindowSample::colourText(colour);
+    m_shown.swatch = QColor(*colour);
+    Edit1->setText(m_shown.colour);
+    QPalette palette = Label3->palette();
+    palette.setColor(QPalette::Window, m_shown.swatch);
+    Label3->setPalette(palette);
 }
 
 void Thandles::Copiarinforme1Click()
 {
     QGuiApplication::clipboard()->setText(WindowReport::text(m_shown, *m_desktop.probe));
+    copiado->setText(QStringLiteral("Informe copiado"));
+    m_copiedShown->start();
+}
+
+bool Thandles::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListBox1 && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        popupAtSelectedRow();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Thandles::popupAtSelectedRow()
+{
+    const QRect row = ListBox1->visualItemRect(ListBox1->currentItem());
+    const QPoint at = row.isValid() ? row.bottomLeft() : QPoint(0, 0);
+    PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at));
+    // From the keyboard the first item is chosen at once, so a screen reader reads it out.
+    for (QAction *action : PopupMenu1->actions()) {
+        if (action->isEnabled() && !action->isSeparator()) {
+            PopupMenu1->setActiveAction(action);
+            break;
+        }
+    }
 }
 
 void Thandles::CheckBox1Click()
@@ -259,6 +353,9 @@ void Thandles::CheckBox1Click()
     setFixedSize(clientWidth, outerHeight - frame);
     m_section->setVisible(CheckBox1->isChecked());
     keepInWorkArea(outerHeight);
+    // An empty list would only say "press Refrescar lista" in a roundabout way.
+    if (CheckBox1->isChecked())
+        Refrescarlista1Click();
 }
 
 void Thandles::keepInWorkArea(int outerHeight)
@@ -276,7 +373,7 @@ void Thandles::keepInWorkArea(int outerHeight)
 
 void Thandles::DesactivarX1Click()
 {
-    if (!m_manipulator->setCloseCommand(selectedTitle(), false))
+    if (!m_manipulator->setCloseCommand(selectedRow(), false))
         Prompter::instance().message(
             QStringLiteral("El gestor de ventanas no ha quitado el botón de cerrar: esa ventana "
                            "se sigue pudiendo cerrar."));
@@ -284,36 +381,40 @@ void Thandles::DesactivarX1Click()
 
 void Thandles::ActivarX1Click()
 {
-    if (!m_manipulator->setCloseCommand(selectedTitle(), true))
+    if (!m_manipulator->setCloseCommand(selectedRow(), true))
         Prompter::instance().message(
             QStringLiteral("El gestor de ventanas no ha devuelto el botón de cerrar a esa "
                            "ventana."));
 }
 
-QString Thandles::selectedTitle() const
+WindowManipulator::Row Thandles::selectedRow() const
 {
     QListWidgetItem *item = ListBox1->currentItem();
     if (!item || !item->isSelected())
         throw ListError(-1);
-    return item->text();
+    return {item->data(rowWindow).value<WindowId>(), item->data(rowTitle).toString()};
 }
 
 void Thandles::Refrescarlista1Click()
 {
     ListBox1->clear();
-    ListBox1->addItems(m_manipulator->titles());
+    for (const WindowManipulator::Row &row : m_manipulator->rows()) {
+        auto *item = new QListWidgetItem(WindowManipulator::shown(row), ListBox1);
+        item->setData(rowWindow, QVariant::fromValue(row.window));
+        item->setData(rowTitle, row.title);
+    }
 }
 
 void Thandles::Cerrarventana1Click()
 {
-    const QString title = selectedTitle();
+    const WindowManipulator::Row row = selectedRow();
     delete ListBox1->takeItem(ListBox1->currentRow());
-    m_manipulator->close(title);
+    m_manipulator->close(row);
 }
 
 void Thandles::Moverventana1Click()
 {
-    const QString title = selectedTitle();
+    const WindowManipulator::Row row = selectedRow();
     Prompter &prompter = Prompter::instance();
     const QString caption = QStringLiteral("Mover ventana a las coordenadas");
     const std::optional<int> left = whole(prompter.input(caption, QStringLiteral("Coordenada X ")));
@@ -322,5 +423,5 @@ void Thandles::Moverventana1Click()
         prompter.message(QStringLiteral("Coordenadas mal puestas"));
         return;
     }
-    m_manipulator->move(title, QPoint(*left, *top));
+    m_manipulator->move(row, QPoint(*left, *top));
 }

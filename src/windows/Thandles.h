@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ColourPicker.h"
+#include "windows/WindowManipulator.h"
 #include "windows/WindowSample.h"
 
 #include <QWidget>
@@ -17,7 +19,6 @@ class QPushButton;
 class QTimer;
 class SyntheticInput;
 class ToolHost;
-class WindowManipulator;
 class WindowOutline;
 class WindowProbe;
 
@@ -27,6 +28,8 @@ struct ThandlesDesktop
     std::unique_ptr<SyntheticInput> pointer; ///< only the cursor position is read
     std::unique_ptr<WindowProbe> probe;
     std::unique_ptr<DesktopWindows> windows;
+    /// Where the screen cannot be read (Wayland), the desktop's own colour picker; else none.
+    std::unique_ptr<ColourPicker> picker;
 
     /// The desktop the suite runs on.
     static ThandlesDesktop real();
@@ -46,9 +49,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
+    void pickColour();
     void connectMenu();
 
     void Timer1Timer();
@@ -57,13 +62,14 @@ private:
     void Copiarinforme1Click();
     /// Moves the window up as far as needed for its outer height to fit the work area.
     void keepInWorkArea(int outerHeight);
+    void popupAtSelectedRow();
     void Refrescarlista1Click();
     void Cerrarventana1Click();
     void Moverventana1Click();
     void DesactivarX1Click();
     void ActivarX1Click();
-    /// The selected row's title; throws ListError(-1) with no row selected.
-    QString selectedTitle() const;
+    /// The selected row; throws ListError(-1) with no row selected.
+    WindowManipulator::Row selectedRow() const;
 
     ThandlesDesktop m_desktop;
     std::unique_ptr<WindowManipulator> m_manipulator;
@@ -72,6 +78,9 @@ private:
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10;
     QLabel *Label3, *intru;
+    QLabel *copiado; ///< says for a moment that the report was copied
+    QTimer *m_copiedShown;
+    bool m_sessionNoticeShown = false;
     QPushButton *Copiarinforme1;
     QCheckBox *CheckBox1;
     QWidget *m_section; ///< the manipulator, below the check box

@@ -1,40 +1,52 @@
 #include "windows/WindowOutline.h"
 
+#include <QPainter>
 #include <QRegion>
+#include <QVariant>
 
 WindowOutline::WindowOutline()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                           Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
-                           Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("WindowOutline"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(255, 0, 0));
-    setPalette(colours);
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+             Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
+             Qt::WindowDoesNotAcceptFocus);
+    // Read by the xcb backend: showing the frame must not take the focus from anyone.
+    setProperty("_q_showWithoutActivating", true);
 }
 
-void WindowOutline::surround(QRect outer)
+void WindowOutline::surround(QRect outer, QRect keepClear)
 {
     if (outer.isNull()) {
         hide();
         return;
     }
     const QRect frame = outer.adjusted(-thickness, -thickness, thickness, thickness);
-    if (frame != geometry()) {
-        setGeometry(frame);
-        setMask(QRegion(rect()) -
-                QRegion(rect().adjusted(thickness, thickness, -thickness, -thickness)));
+    const QRect inside(QPoint(0, 0), frame.size());
+    QRegion ring =
+        QRegion(inside) - QRegion(inside.adjusted(thickness, thickness, -thickness, -thickness));
+    if (!keepClear.isNull())
+        ring -= QRegion(keepClear.translated(-frame.topLeft()));
+    if (ring.isEmpty()) {
+        hide();
+        return;
     }
-    show();
+    if (frame != geometry())
+        setGeometry(frame);
+    if (ring != m_ring) {
+        m_ring = ring;
+        setMask(ring);
+    }
+    if (!isVisible())
+        show();
     raise();
 }
 
 bool WindowOutline::covers(QPoint screen) const
 {
-    const QRect frame = geometry();
-    return isVisible() && frame.contains(screen) &&
-           !frame.adjusted(thickness, thickness, -thickness, -thickness).contains(screen);
+    return isVisible() && m_ring.contains(screen - geometry().topLeft());
+}
+
+void WindowOutline::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(QRect(QPoint(0, 0), size()), QColor(255, 0, 0));
 }

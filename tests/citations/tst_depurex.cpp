@@ -7,9 +7,11 @@
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -55,15 +57,19 @@ private slots:
                  (FakeGlobalHotKeys::Key{Qt::ControlModifier, Qt::Key_X}));
         QCOMPARE(m_window->windowTitle(), QStringLiteral(" Depurex 0.1beta"));
         // 325 x 48, wider only where the desktop's font needs it, higher by the notice that
-        // Ctrl+X is taken.
+        // Ctrl+X is taken and by the row of the Spanish option and the undo button.
         QVERIFY(m_window->width() >= 325);
         QLabel *notice = label("avisoCtrlX");
         QVERIFY(!notice->isHidden());
         QCOMPARE(notice->text(), QStringLiteral("Hasta que se cierre Korvanix, Ctrl+X es de "
                                                 "Depurex en todos los programas: en ellos ya no "
                                                 "corta."));
-        QCOMPARE(m_window->height(), notice->geometry().bottom() + 1 + 3 + 20);
         QVERIFY(notice->geometry().top() > label("Label1")->geometry().bottom());
+        const QRect options = m_window->findChild<QCheckBox *>("espanol")->geometry();
+        QCOMPARE(options.top(), notice->geometry().bottom() + 3);
+        QCOMPARE(m_window->height(), options.bottom() + 1 + 4 + 20);
+        QVERIFY(!m_window->findChild<QCheckBox *>("espanol")->isChecked());
+        QVERIFY(!m_window->findChild<QPushButton *>("Deshacer")->isEnabled());
         QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(label("Label1")->text(), captionBefore);
         QCOMPARE(label("contador")->text(), QStringLiteral("0"));
@@ -129,6 +135,52 @@ private slots:
         QCOMPARE(label("contador")->text(), QStringLiteral("1"));
     }
 
+    // The Spanish forms go only with the option; the count adds both kinds.
+    void spanishCitationsWithTheOption()
+    {
+        const QString text =
+            QStringLiteral("Dijo (Mateo 5:3) y creó el mundo (Gn 1,1), cf. Lc 6,20.");
+        QGuiApplication::clipboard()->setText(text);
+        QVERIFY(m_hotKeys->press(555));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Dijo  y creó el mundo (Gn 1,1), cf. Lc 6,20."));
+        QCOMPARE(label("contador")->text(), QStringLiteral("1"));
+        m_window->findChild<QCheckBox *>("espanol")->setChecked(true);
+        QGuiApplication::clipboard()->setText(text);
+        QVERIFY(m_hotKeys->press(555));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Dijo  y creó el mundo."));
+        QCOMPARE(label("contador")->text(), QStringLiteral("3"));
+    }
+
+    // "Deshacer" and Ctrl+Z put back the text of before the latest cleaning, once; a capture
+    // that changed nothing leaves nothing to undo.
+    void undoPutsBackTheTextOnce()
+    {
+        auto *undo = m_window->findChild<QPushButton *>("Deshacer");
+        QGuiApplication::clipboard()->setText(QStringLiteral("Uno (Mt 1:1) dos"));
+        QVERIFY(m_hotKeys->press(555));
+        QVERIFY(undo->isEnabled());
+        undo->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Uno (Mt 1:1) dos"));
+        QVERIFY(!undo->isEnabled());
+        QGuiApplication::clipboard()->setText(QStringLiteral("otro texto"));
+        undo->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("otro texto"));
+
+        QVERIFY(m_hotKeys->press(555)); // nothing removed
+        QVERIFY(!undo->isEnabled());
+
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Tres (Lucas 2:1)"));
+        QVERIFY(m_hotKeys->press(555));
+        QTest::keySequence(m_window.get(), QKeySequence::Undo);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Tres (Lucas 2:1)"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("después"));
+        QTest::keySequence(m_window.get(), QKeySequence::Undo);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("después"));
+    }
+
     void clipboardWithoutTextIsKept()
     {
         auto *picture = new QMimeData;
@@ -160,9 +212,12 @@ private slots:
         QCOMPARE(fake->registrations, 1);
         QVERIFY(!fake->press(555));
         QVERIFY(prompter.messages.isEmpty());
-        // Without the key there is nothing to tell: the window has the size it had before.
+        // Without the key there is nothing to tell: the options follow the count.
         QVERIFY(window.findChild<QLabel *>(QStringLiteral("avisoCtrlX"))->isHidden());
-        QCOMPARE(window.height(), 48);
+        const QRect options = window.findChild<QCheckBox *>("espanol")->geometry();
+        QCOMPARE(options.top(),
+                 window.findChild<QLabel *>(QStringLiteral("Label1"))->geometry().bottom() + 3);
+        QCOMPARE(window.height(), options.bottom() + 1 + 4 + 20);
     }
 
     void tooLargeLength()

@@ -3,10 +3,12 @@
 #include "FakeToolHost.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -37,6 +39,26 @@ private slots:
         QTRY_COMPARE(contador->text(), QStringLiteral("2"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Dijo  y  que sí."));
         QCOMPARE(other.text(), QStringLiteral("texto seleccionado"));
+    }
+
+    // Spanish forms with the option, and the typed Ctrl+Z in the active window undoes once.
+    void spanishCitationsAndCtrlZ()
+    {
+        FakeToolHost host;
+        Tdepurex window(host);
+        window.show();
+        window.findChild<QCheckBox *>(QStringLiteral("espanol"))->setChecked(true);
+        const QString text = QStringLiteral("Amaos, cf. Mt 5,3-12; Lc 6,20, y (Jn 3,16) perdonad.");
+        QGuiApplication::clipboard()->setText(text);
+        press(QStringLiteral("ctrl+x"));
+        const auto *contador = window.findChild<QLabel *>(QStringLiteral("contador"));
+        QTRY_COMPARE(contador->text(), QStringLiteral("2"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Amaos, y  perdonad."));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        press(QStringLiteral("ctrl+z"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("Deshacer"))->isEnabled());
     }
 
     void slidesIntoTheWorkAreaCorner()

@@ -1,3 +1,4 @@
+#include "clicker/PointMarkers.h"
 #include "clicker/ScriptColumn.h"
 #include "clicker/Tpulsomatprinc.h"
 #include "FakeGlobalHotKeys.h"
@@ -8,14 +9,18 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 // The auto-clicker window over fake hot keys, input and selection.
 class PulsomatTest : public QObject
@@ -34,10 +39,15 @@ private slots:
     void selectionStaysInStepAcrossColumns();
     void dropMovesWholeEntryEvenFromWaitColumn();
     void deleteSelectedAndDeleteAll();
+    void menuAndDeletingWithoutTheMouse();
     void defaultWaitMustBeANumber();
     void emptyScriptDoesNotStart();
     void playerClicksInOrderAndLoops();
     void stopKeyEndsRun();
+    void timeLimit_data();
+    void timeLimit();
+    void timeLimitEndsRun();
+    void markersFollowTheScript();
     void badCoordinateStopsPlayerWithConversionError();
     void rewritePointDoubleClicksAndRetypes();
     void unreadableFieldIsNotTypedOver();
@@ -249,6 +259,35 @@ void PulsomatTest::deleteSelectedAndDeleteAll()
     QCOMPARE(control<QLineEdit>("timpodefecto")->text(), QStringLiteral("1000"));
 }
 
+// The menu key opens the menu at the selected row; Supr and Mayús+Supr do what its items do.
+void PulsomatTest::menuAndDeletingWithoutTheMouse()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    for (int i = 1; i <= 3; ++i)
+        addPoint(QPoint(i, i));
+    auto *list = control<ScriptColumn>("cory");
+    list->setFocus();
+    list->setCurrentRow(2);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+    QCoreApplication::sendEvent(list, &menuKey);
+    auto *menu = control<QMenu>("PopupMenu1");
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(),
+             list->viewport()->mapToGlobal(list->visualItemRect(list->item(2)).bottomLeft()));
+    QCOMPARE(menu->activeAction(), control<QAction>("Borrar1"));
+    menu->hide();
+
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(window().script().size(), 2);
+    QCOMPARE(window().script().at(1).cory, QStringLiteral("3"));
+    m_prompter->yesNoAnswers.enqueue(true);
+    QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(m_prompter->questions, QStringList{QStringLiteral("¿Seguro?")});
+    QVERIFY(window().script().isEmpty());
+}
+
 void PulsomatTest::defaultWaitMustBeANumber()
 {
     auto *wait = control<QLineEdit>("timpodefecto");
@@ -319,6 +358,110 @@ void PulsomatTest::stopKeyEndsRun()
     const qsizetype clicks = m_input->runs.size();
     QTest::qWait(1200);
     QCOMPARE(m_input->runs.size(), clicks);
+}
+
+void PulsomatTest::timeLimit_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("said"); // the notice's last line, or the refusal
+    QTest::addColumn<int>("interval"); // of the limit's timer; 0: none, -1: no run
+    const QString refused = QStringLiteral("Escriba en \"Parar tras\" los minutos, de 1 a 35000, o "
+                                           "déjelo vacío para no poner límite");
+    QTest::newRow("none") << ""
+                          << "(o lleve el ratón a la esquina superior izquierda de la "
+                             "pantalla y déjelo allí medio segundo)"
+                          << 0;
+    QTest::newRow("five") << "5"
+                          << "Se detendrá solo tras 5 minutos." << 5 * 60000;
+    QTest::newRow("one") << " 1 "
+                         << "Se detendrá solo tras 1 minuto." << 60000;
+    QTest::newRow("largest") << "35000"
+                             << "Se detendrá solo tras 35000 minutos." << 35000 * 60000;
+    QTest::newRow("zero") << "0" << refused << -1;
+    QTest::newRow("too many") << "35001" << refused << -1;
+    QTest::newRow("negative") << "-3" << refused << -1;
+    QTest::newRow("not a number") << "diez" << refused << -1;
+}
+
+void PulsomatTest::timeLimit()
+{
+    QFETCH(QString, limit);
+    QFETCH(QString, said);
+    QFETCH(int, interval);
+    activate();
+    addPoint(QPoint(1, 2));
+    control<QLineEdit>("limite")->setText(limit);
+    startRun();
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.first().split(QLatin1Char('\n')).last(), said);
+    auto *timer = m_window->findChild<QTimer *>(QStringLiteral("tiempoLimite"));
+    QCOMPARE(timer->isActive(), interval > 0);
+    if (interval > 0)
+        QCOMPARE(timer->interval(), interval);
+    QCOMPARE(m_keys->isRegistered(Tpulsomatprinc::stopKey), interval >= 0);
+    QCOMPARE(control<QLineEdit>("limite")->isEnabled(), interval < 0);
+}
+
+// The limit ends the run as ALT + S does; a run stopped before it leaves no timer behind.
+void PulsomatTest::timeLimitEndsRun()
+{
+    activate();
+    addPoint(QPoint(1, 2));
+    control<QLineEdit>("limite")->setText(QStringLiteral("2"));
+    startRun();
+    auto *timer = m_window->findChild<QTimer *>(QStringLiteral("tiempoLimite"));
+    timer->setInterval(50); // the two minutes, shortened
+    QTRY_VERIFY(control<QPushButton>("gogo")->isEnabled());
+    QVERIFY(!m_keys->isRegistered(Tpulsomatprinc::stopKey));
+    QCOMPARE(control<QLabel>("contadorvis")->text(), QStringLiteral("0"));
+
+    control<QPushButton>("gogo")->click();
+    QVERIFY(timer->isActive());
+    QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
+    QVERIFY(!timer->isActive());
+}
+
+// One marker a point, numbered as the player counts, after every edit; none while a run goes
+// or the window is hidden.
+void PulsomatTest::markersFollowTheScript()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    activate();
+    const QList<QPoint> points{{100, 100}, {200, 150}, {300, 120}};
+    for (const QPoint &point : points)
+        addPoint(point);
+    control<QCheckBox>("marcas")->setChecked(true);
+    QWindow *markers = nullptr;
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->objectName() == QLatin1String("PointMarkers"))
+            markers = window;
+    QVERIFY(markers);
+    const auto shows = [&](const QList<std::pair<int, QPoint>> &expected) {
+        QRegion shape;
+        for (const auto &[number, point] : expected)
+            shape += PointMarkers::markerShape({number, point});
+        return markers->isVisible() && markers->mask().translated(markers->position()) == shape;
+    };
+    QVERIFY(shows({{1, points[0]}, {2, points[1]}, {3, points[2]}}));
+
+    control<ScriptColumn>("corx")->setCurrentRow(0);
+    control<QAction>("Borrar1")->trigger();
+    QVERIFY(shows({{1, points[1]}, {2, points[2]}}));
+    control<ScriptColumn>("corx")->setCurrentRow(1);
+    emit control<ScriptColumn>("corx")->droppedAt(0);
+    QVERIFY(shows({{1, points[2]}, {2, points[1]}}));
+
+    startRun();
+    QVERIFY(!markers->isVisible());
+    QVERIFY(m_keys->press(Tpulsomatprinc::stopKey));
+    QVERIFY(shows({{1, points[2]}, {2, points[1]}}));
+    m_window->hide();
+    QVERIFY(!markers->isVisible());
+    m_window->show();
+    QVERIFY(markers->isVisible());
+    control<QCheckBox>("marcas")->setChecked(false);
+    QVERIFY(!markers->isVisible());
 }
 
 void PulsomatTest::badCoordinateStopsPlayerWithConversionError()
@@ -512,8 +655,7 @@ void PulsomatTest::labelsReadTheirValueAndListsTheirCaption()
                                                           {"timpo", QStringLiteral("Tiempo")}};
     for (const auto &[name, caption] : columns) {
         auto *list = control<ScriptColumn>(name);
-        QCOMPARE(list->accessibleName(), QString::fromLatin1(name));
-        QCOMPARE(list->accessibleDescription(), caption);
+        QCOMPARE(list->accessibleName(), caption);
         const QList<QLabel *> labels = m_window->findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [list, caption](const QLabel *label) {
             return label->buddy() == list && label->text() == caption;

@@ -3,7 +3,9 @@
 #include "FakeToolHost.h"
 #include "ScriptedPrompter.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -146,6 +149,7 @@ private slots:
     void detectorCaptionsFitAndStatusStaysInPlace();
     void pointerPushedIntoCornerStopsFastClicks();
     void trialPassMovesPointerWithoutClicking();
+    void markersShowThePointsAndLetClicksThrough();
 
 private:
     template <typename T> T *control(const char *name)
@@ -195,6 +199,58 @@ void PulsomatX11Test::setWait(int row, const QString &wait)
     timpo->setCurrentRow(row);
     m_prompter->inputAnswers.enqueue(wait);
     emit timpo->itemDoubleClicked(timpo->item(row));
+}
+
+// The markers stand on the real screen, let every click through to the window under them
+// and are gone while a run clicks.
+void PulsomatX11Test::markersShowThePointsAndLetClicksThrough()
+{
+    ClickTarget target;
+    target.setGeometry(40, 60, 200, 150);
+    target.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&target));
+    const QPoint first = target.mapToGlobal(QPoint(40, 50));
+    const QPoint second = target.mapToGlobal(QPoint(140, 110));
+    record(first);
+    record(second);
+    control<QCheckBox>("marcas")->setChecked(true);
+    QWindow *markers = nullptr;
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->objectName() == QLatin1String("PointMarkers"))
+            markers = window;
+    QVERIFY(markers);
+    QTRY_VERIFY(markers->isExposed());
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-id"), QString::number(markers->winId())});
+    QVERIFY(xwininfo.waitForFinished(10000));
+    QVERIFY(xwininfo.readAllStandardOutput().contains("Override Redirect State: yes"));
+    const QRegion shown = markers->mask().translated(markers->position());
+    QVERIFY(shown.contains(first + QPoint(6, 0))); // on the ring round the first point
+    QVERIFY(shown.contains(second + QPoint(0, -6)));
+    QVERIFY(!shown.contains(first)); // the point itself stays in sight
+
+    // A click on the ring reaches the window under it.
+    const QPoint onRing = second + QPoint(-6, 0);
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(onRing.x()),
+                     QString::number(onRing.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_COMPARE(target.presses.size(), 1);
+    QCOMPARE(target.presses.first().global, onRing);
+
+    // Deleting the first point numbers the other 1 and moves the markers with the list.
+    control<ScriptColumn>("corx")->setCurrentRow(0);
+    m_window->findChild<QAction *>(QStringLiteral("Borrar1"))->trigger();
+    QTRY_VERIFY(!markers->mask().translated(markers->position()).contains(first + QPoint(6, 0)));
+
+    setWait(0, QStringLiteral("50"));
+    control<QPushButton>("Button3")->click();
+    control<QPushButton>("gogo")->click();
+    QTRY_VERIFY(!markers->isVisible());
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+s")}));
+    QTRY_VERIFY(control<QPushButton>("gogo")->isEnabled());
+    QTRY_VERIFY(markers->isVisible());
+    control<QCheckBox>("marcas")->setChecked(false);
+    QVERIFY(!markers->isVisible());
 }
 
 void PulsomatX11Test::replaysLeftAndRightClicksInOrderAndLoops()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -220,6 +221,34 @@ private slots:
                  "No existe la carpeta: " + path("falta") + "\n");
     }
 
+    // A derived name that is itself an input's name counts on until it is free.
+    void derivedNamesStayApart()
+    {
+        QStringList arguments{"icons"};
+        for (const QString &file :
+             QStringList{"d1/a.exe", "d2/a.exe", "d3/a.exe (2)", "d4/a.exe (3)"}) {
+            QDir().mkpath(path(QFileInfo(file).path()));
+            const int index = int(arguments.size());
+            QVERIFY(TestIcons::save(
+                path(file),
+                TestIcons::program({Group{{Image{32, 32, 32, false, index}}, {}, 1}}).bytes));
+            arguments << path(file);
+        }
+        QDir().mkpath(path("o5"));
+        const Run result = run(arguments + QStringList{"--to", path("o5")});
+        QCOMPARE(result.status, 0);
+        const QStringList names{"a.exe-0.ico", "a.exe (2)-0.ico", "a.exe (2) (2)-0.ico",
+                                "a.exe (3)-0.ico"};
+        QCOMPARE(QDir(path("o5")).entryList(QDir::Files).size(), 4);
+        // Inputs in order: d1, d2 (a.exe taken), d3 ("a.exe (2)" taken by d2), d4.
+        const QList<int> owner{1, 2, 3, 4};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(
+                TestIcons::samePicture(QImage(path("o5/") + names.at(i), "ico"),
+                                       TestIcons::picture(Image{32, 32, 32, false, owner.at(i)})),
+                qPrintable(names.at(i)));
+    }
+
     // A file with more icons than one file may list: the first ones, and a message.
     void tooManyIcons()
     {
@@ -232,6 +261,13 @@ private slots:
         QCOMPARE(result.errors, QString("El archivo pide más trabajo del que se admite para uno "
                                         "solo: no se han leído o guardado todos sus iconos.\n"));
         QCOMPARE(result.status, 1);
+
+        // Saving stops at the same cap and says so instead of "all saved".
+        QDir().mkpath(path("muchos"));
+        const Run saving = run({"icons", path("muchos.dll"), "--to", path("muchos/m")});
+        QCOMPARE(saving.errors, result.errors);
+        QCOMPARE(saving.status, 1);
+        QCOMPARE(QDir(path("muchos")).entryList(QDir::Files).size(), 20000);
     }
 
     // Every size as a PNG with its alpha, for one file and for several.

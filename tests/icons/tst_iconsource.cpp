@@ -596,6 +596,36 @@ private slots:
         QVERIFY(read > 100);
         QVERIFY(source.icons.limited());
     }
+
+    // The whole icon: every image in the directory's order, depths told apart, written back as
+    // one icon file that holds them all; a directory that lists too many is cut.
+    void wholeGroup()
+    {
+        const QList<Image> images{image(16, 8, 1), image(32, 32, 2), image(32, 4, 3),
+                                  image(48, 32, 4, true)};
+        const Source source(TestIcons::program({Group{images, {}, 1}}).bytes);
+        const QList<IconImage> group = source.icons.group(0);
+        QCOMPARE(group.size(), 4);
+        QList<int> depths;
+        for (const IconImage &icon : group)
+            depths << icon.bitCount;
+        QCOMPARE(depths, (QList<int>{8, 32, 4, 32}));
+        QBuffer file;
+        file.setData(IconExport::groupFile(group));
+        file.open(QIODevice::ReadOnly);
+        QImageReader reader(&file, "ico");
+        QCOMPARE(reader.imageCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(reader.jumpToImage(i));
+            QVERIFY2(TestIcons::samePicture(reader.read(), TestIcons::picture(images.at(i))),
+                     qPrintable(QString::number(i)));
+        }
+
+        const Source many(
+            TestIcons::program({Group{QList<Image>(100, image(1, 32, 5)), {}, 1}}).bytes);
+        QCOMPARE(many.icons.group(0).size(), IconSource::groupImages);
+        QVERIFY(source.icons.group(1).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIconSource)

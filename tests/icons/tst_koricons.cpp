@@ -1,20 +1,29 @@
 #include "icons/Tkoricons.h"
 
 #include "FakeToolHost.h"
+#include "icons/SizeThumbnails.h"
 #include "ScriptedPrompter.h"
 #include "TestIcons.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <memory>
 
 using TestIcons::Group;
 using TestIcons::Image;
@@ -83,6 +92,19 @@ class TestKoricons : public QObject
     {
         QImageReader reader(file, format);
         return reader.read();
+    }
+
+    // The image of that size in an icon file that holds several.
+    static QImage savedIcon(const QString &file, QSize size = QSize(32, 32))
+    {
+        QImageReader reader(file, "ico");
+        for (int i = 0; i < reader.imageCount(); ++i) {
+            reader.jumpToImage(i);
+            const QImage image = reader.read();
+            if (image.size() == size)
+                return image;
+        }
+        return {};
     }
 
 private slots:
@@ -168,8 +190,8 @@ private slots:
         prompter.fileAnswers.enqueue(path("elegido.ico"));
         trigger(window, "Guardarikono1");
         QCOMPARE(prompter.messages, QStringList{message});
-        QVERIFY(TestIcons::samePicture(saved(path("elegido.ico"), "ico"),
-                                       TestIcons::picture(picture(1))));
+        QVERIFY(
+            TestIcons::samePicture(savedIcon(path("elegido.ico")), TestIcons::picture(picture(1))));
         open(window, prompter, QString()); // cancelled
         QCOMPARE(captions(window), (QStringList{"0", "1", "2"}));
     }
@@ -261,9 +283,15 @@ private slots:
         prompter.fileAnswers.enqueue(path("doble"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
-        QImageReader doubleClicked(path("doble.ico"), "ico");
-        QCOMPARE(doubleClicked.imageCount(), 1);
-        QVERIFY(TestIcons::samePicture(doubleClicked.read(), TestIcons::picture(picture(1))));
+        // The whole icon, every image of it, and the status line says where and which.
+        QCOMPARE(QImageReader(path("doble.ico"), "ico").imageCount(), 2);
+        QVERIFY(
+            TestIcons::samePicture(savedIcon(path("doble.ico")), TestIcons::picture(picture(1))));
+        QVERIFY(TestIcons::samePicture(savedIcon(path("doble.ico"), QSize(16, 16)),
+                                       TestIcons::picture(Image{16, 16, 8, false, 51})));
+        auto *status = child<QLabel>(window, "estado");
+        QCOMPARE(status->text(),
+                 "Icono guardado en " + path("doble.ico") + " con sus 2 imágenes: 16×16, 32×32");
 
         list->setCurrentRow(2);
         prompter.fileAnswers.enqueue(path("tercero.bmp"));
@@ -271,6 +299,7 @@ private slots:
         const QImage bitmap = saved(path("tercero.bmp"), "bmp");
         QCOMPARE(bitmap.size(), QSize(32, 32));
         QVERIFY(!bitmap.hasAlphaChannel());
+        QCOMPARE(status->text(), "BMP de 32×32 guardado en " + path("tercero.bmp"));
 
         // The mode stays until the next command: a double click now saves a bitmap too.
         prompter.fileAnswers.enqueue(path("otro"));
@@ -280,8 +309,8 @@ private slots:
         list->setCurrentRow(0);
         prompter.fileAnswers.enqueue(path("primero.ico"));
         trigger(window, "Guardarikono1");
-        QVERIFY(TestIcons::samePicture(saved(path("primero.ico"), "ico"),
-                                       TestIcons::picture(picture(0))));
+        QVERIFY(
+            TestIcons::samePicture(savedIcon(path("primero.ico")), TestIcons::picture(picture(0))));
 
         // A cancelled dialog saves nothing.
         trigger(window, "Guardarikono1");
@@ -295,6 +324,7 @@ private slots:
                                        TestIcons::picture(picture(1))));
         QVERIFY(TestIcons::samePicture(saved(path("medidas-16x16.png"), "png"),
                                        TestIcons::picture(Image{16, 16, 8, false, 51})));
+        QCOMPARE(status->text(), "PNG guardados en " + path("medidas") + "-…: 16×16, 32×32");
         QCOMPARE(prompter.messages, QStringList());
     }
 
@@ -327,6 +357,8 @@ private slots:
                  (QStringList{"Se van a guardar todos los iconos en la carpeta especificada, el "
                               "proceso puede llevar algun tiempo, por favor, espere.",
                               "Todos los iconos guardados en: " + prefix + "###.ico"}));
+        QCOMPARE(child<QLabel>(window, "estado")->text(),
+                 "Todos los iconos guardados en: " + prefix + "###.ico");
         QCOMPARE(QDir(path("todos")).entryList(QDir::Files),
                  (QStringList{"ico0.ico", "ico1.ico", "ico2.ico"}));
         for (int i = 0; i < 3; ++i)
@@ -358,6 +390,95 @@ private slots:
         QCOMPARE(prompter.messages.last(), "Guardados 1 iconos en: " + path("rotos/r") +
                                                "###.ico. No se han podido leer 1: 0");
         QCOMPARE(QDir(path("rotos")).entryList(QDir::Files), QStringList{"r1.ico"});
+    }
+
+    // The menu key (and Shift+F10) opens the menu at the selected icon, not at the mouse.
+    void menuKeyOpensMenuAtSelectedIcon()
+    {
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        open(window, prompter, path("tres.dll"));
+        auto *list = child<QListWidget>(window, "IconList");
+        list->setCurrentRow(2);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+        QCoreApplication::sendEvent(list, &menuKey);
+        auto *menu = child<QMenu>(window, "PopupMenu1");
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(),
+                 list->viewport()->mapToGlobal(list->visualItemRect(list->item(2)).center()));
+        QVERIFY(child<QAction>(window, "GuardarcomoBMP1")->isEnabled());
+        QCOMPARE(menu->activeAction(), child<QAction>(window, "Guardarikono1"));
+        menu->hide();
+    }
+
+    // Every image of the selected icon with its size and depth; each gives its own PNG.
+    void thumbnailsOfEveryImage()
+    {
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        open(window, prompter, path("tres.dll"));
+        auto *sizes = child<SizeThumbnails>(window, "medidas");
+        QCOMPARE(sizes->count(), 0);
+        QVERIFY(!child<QPushButton>(window, "Copiar1")->isEnabled());
+        child<QListWidget>(window, "IconList")->setCurrentRow(1);
+        QCOMPARE(sizes->count(), 2);
+        QCOMPARE(sizes->item(0)->text(), QString("16×16, 8 bits"));
+        QCOMPARE(sizes->item(1)->text(), QString("32×32, 32 bits"));
+        QVERIFY(child<QPushButton>(window, "Copiar1")->isEnabled());
+        const std::unique_ptr<QMimeData> data(
+            sizes->model()->mimeData({sizes->model()->index(1, 0)}));
+        QVERIFY(data);
+        QVERIFY(TestIcons::samePicture(QImage::fromData(data->data("image/png"), "png"),
+                                       TestIcons::picture(picture(1))));
+        // A file without icons keeps what was shown, as the dialog does.
+        open(window, prompter, path("texto.txt"));
+        QCOMPARE(sizes->count(), 2);
+    }
+
+    // A file dropped on the window is opened as one chosen in the dialog; anything else is not
+    // taken.
+    void droppedFileOpens()
+    {
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        QMimeData text;
+        text.setText(QStringLiteral("tres.dll"));
+        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&window, &refused);
+        QVERIFY(!refused.isAccepted());
+
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(path("tres.dll"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &file, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &file, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&window, &drop);
+        QTRY_VERIFY(!window.isListing());
+        QCOMPARE(child<QLabel>(window, "ande")->text(), path("tres.dll"));
+        QCOMPARE(captions(window), (QStringList{"0", "1", "2"}));
+    }
+
+    // A file changed since its icons were listed: the save writes the icon that is shown,
+    // never another file's group under its number.
+    void changedFileSavesTheShownImage()
+    {
+        QVERIFY(QFile::copy(path("tres.dll"), path("cambia.dll")));
+        ScriptedPrompter prompter;
+        Tkoricons window(m_host);
+        open(window, prompter, path("cambia.dll"));
+        child<QListWidget>(window, "IconList")->setCurrentRow(1);
+        QList<Group> other = groups(3);
+        for (Group &group : other)
+            group.images = {Image{16, 16, 8, false, 90}, Image{32, 32, 32, false, 91}};
+        QVERIFY(TestIcons::save(path("cambia.dll"), TestIcons::program(other).bytes));
+        prompter.fileAnswers.enqueue(path("cambiado.ico"));
+        trigger(window, "Guardarikono1");
+        QCOMPARE(QImageReader(path("cambiado.ico"), "ico").imageCount(), 1);
+        QVERIFY(TestIcons::samePicture(savedIcon(path("cambiado.ico")),
+                                       TestIcons::picture(picture(1))));
     }
 };
 

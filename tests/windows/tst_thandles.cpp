@@ -8,9 +8,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 // The inspector's fields and the manipulator's actions over a fake desktop.
 class ThandlesTest : public QObject
@@ -29,14 +36,20 @@ private slots:
     void reportSaysWhatIsUnknown();
     void commandLineIsBounded();
     void listHoldsVisibleTitledWindowsTopmostFirst();
-    void actionsReachFirstWindowWithTitle_data();
-    void actionsReachFirstWindowWithTitle();
+    void actionsReachTheRowsWindow_data();
+    void actionsReachTheRowsWindow();
+    void longTitlesAreShownCutAndReached();
+    void rowFallsBackToTitleWhenItsWindowIsGone();
     void actionWithoutSelectionFailsWithListError();
     void moveNeedsWholeCoordinates();
     void closeCommandTheDesktopKeepsIsSaid_data();
     void closeCommandTheDesktopKeepsIsSaid();
     void closeRemovesRowEvenWhenWindowIsGone();
     void checkBoxSetsOuterHeight();
+    void manipulatorOpensWithItsListFilled();
+    void suiteHelperWindowsAreNotListed();
+    void copyingTheReportIsSaid();
+    void menuKeyOpensMenuAtSelectedRow();
 
 private:
     void choose(const char *action) { m_window->findChild<QAction *>(action)->trigger(); }
@@ -223,7 +236,7 @@ void ThandlesTest::listHoldsVisibleTitledWindowsTopmostFirst()
     QCOMPARE(titles, (QStringList{"Editor", "Editor"}));
 }
 
-void ThandlesTest::actionsReachFirstWindowWithTitle_data()
+void ThandlesTest::actionsReachTheRowsWindow_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("verb");
@@ -243,14 +256,41 @@ void ThandlesTest::actionsReachFirstWindowWithTitle_data()
                            << "close";
 }
 
-void ThandlesTest::actionsReachFirstWindowWithTitle()
+void ThandlesTest::actionsReachTheRowsWindow()
 {
     QFETCH(QString, action);
     QFETCH(QString, verb);
     choose("Refrescarlista1");
-    list()->setCurrentRow(1); // the lower row: the lookup still finds the topmost
-    choose(action.toLatin1().constData());
-    QCOMPARE(m_desktop->log, QStringList{QStringLiteral("%1 %2").arg(verb).arg(m_editor)});
+    // Two windows of one title: each row reaches its own, not the topmost of that title.
+    for (const auto &[row, window] : {std::pair{1, m_twin}, std::pair{0, m_editor}}) {
+        m_desktop->log.clear();
+        list()->setCurrentRow(row);
+        choose(action.toLatin1().constData());
+        QCOMPARE(m_desktop->log, QStringList{QStringLiteral("%1 %2").arg(verb).arg(window)});
+    }
+}
+
+void ThandlesTest::longTitlesAreShownCutAndReached()
+{
+    const QString title = QString(300, QLatin1Char('t'));
+    const WindowId longOne = m_desktop->add({title, QStringLiteral("L"), {0, 0, 10, 10}});
+    choose("Refrescarlista1");
+    QCOMPARE(list()->item(0)->text(), title.left(254));
+    list()->setCurrentRow(0);
+    choose("Minimizarventana1");
+    QCOMPARE(m_desktop->log, QStringList{QStringLiteral("minimise %1").arg(longOne)});
+}
+
+void ThandlesTest::rowFallsBackToTitleWhenItsWindowIsGone()
+{
+    choose("Refrescarlista1");
+    list()->setCurrentRow(1);
+    // The row's window is gone; a window of that title made since is the one reached.
+    m_desktop->windows.remove(m_twin);
+    m_desktop->stacking.removeAll(m_twin);
+    const WindowId again = m_desktop->add({QStringLiteral("Editor"), {}, {0, 0, 10, 10}});
+    choose("Maximizarventana1");
+    QCOMPARE(m_desktop->log, QStringList{QStringLiteral("maximise %1").arg(again)});
 }
 
 void ThandlesTest::actionWithoutSelectionFailsWithListError()
@@ -330,6 +370,56 @@ void ThandlesTest::checkBoxSetsOuterHeight()
     box->setChecked(false);
     QCOMPARE(m_window->height(), shortHeight);
     QVERIFY(!list()->isVisibleTo(m_window));
+}
+
+void ThandlesTest::manipulatorOpensWithItsListFilled()
+{
+    m_window->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+    QCOMPARE(list()->count(), 2);
+}
+
+// A window of the suite that takes no input (the outline, the markers) is nobody's to move.
+void ThandlesTest::suiteHelperWindowsAreNotListed()
+{
+    QWindow helper;
+    helper.setFlags(Qt::Tool | Qt::WindowTransparentForInput);
+    helper.create();
+    m_desktop->nextId = WindowId(helper.winId());
+    m_desktop->add({QStringLiteral("Korvanix"), QStringLiteral("korvanix"), {0, 0, 10, 10}});
+    QWindow ordinary;
+    ordinary.create();
+    m_desktop->nextId = WindowId(ordinary.winId());
+    m_desktop->add({QStringLiteral("Otra de la suite"), QStringLiteral("korvanix"), {0, 0, 9, 9}});
+    choose("Refrescarlista1");
+    QStringList titles;
+    for (int row = 0; row < list()->count(); ++row)
+        titles << list()->item(row)->text();
+    QCOMPARE(titles, (QStringList{"Otra de la suite", "Editor", "Editor"}));
+}
+
+void ThandlesTest::copyingTheReportIsSaid()
+{
+    auto *said = m_window->findChild<QLabel *>(QStringLiteral("copiado"));
+    QVERIFY(said->text().isEmpty());
+    m_window->findChild<QPushButton *>(QStringLiteral("Copiarinforme1"))->click();
+    QCOMPARE(said->text(), QStringLiteral("Informe copiado"));
+    QVERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+}
+
+void ThandlesTest::menuKeyOpensMenuAtSelectedRow()
+{
+    m_window->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    list()->setCurrentRow(1);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+    QCoreApplication::sendEvent(list(), &menuKey);
+    auto *menu = m_window->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(),
+             list()->viewport()->mapToGlobal(list()->visualItemRect(list()->item(1)).bottomLeft()));
+    QCOMPARE(menu->activeAction(), m_window->findChild<QAction *>("Refrescarlista1"));
+    menu->hide();
 }
 
 QTEST_MAIN(ThandlesTest)

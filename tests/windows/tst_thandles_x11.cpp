@@ -4,6 +4,7 @@
 #include "ScriptedPrompter.h"
 #include "windows/Thandles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -41,6 +43,16 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+// The inspector's red frame: a plain window of this process, no widget.
+QWindow *outlineWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == QLatin1String("WindowOutline"))
+            return window;
+    }
+    return nullptr;
+}
+
 bool visibleOnDesktop(WindowId window)
 {
     for (const DesktopWindows::TopLevel &top : createDesktopWindows()->topLevelWindows()) {
@@ -65,6 +77,7 @@ private slots:
     void outlinesDescribedWindowButNeverDescribesItself();
     void manipulatesListedWindow();
     void tallWindowStaysInsideWorkArea();
+    void outlineIsNeverDrawnOverTheInspector();
 
 private:
     void choose(const char *action);
@@ -183,12 +196,12 @@ void ThandlesX11Test::outlinesDescribedWindowButNeverDescribesItself()
         return m_window->findChild<QLineEdit *>(QLatin1String(name))->text();
     };
     QTRY_COMPARE(field("Edit2"), QString::number(m_target->winId()));
-    QWidget *outline = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("WindowOutline"))
-            outline = window;
-    }
+    QWindow *outline = outlineWindow();
     QVERIFY(outline);
+    // Not one of the windows a screen reader lists for the suite.
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; i < application->childCount(); ++i)
+        QVERIFY(application->child(i)->object() != outline);
     const QRect outer = m_target->frameGeometry();
     QTRY_VERIFY(outline->isVisible());
     QTRY_COMPARE(outline->geometry(), outer.adjusted(-2, -2, 2, 2));
@@ -266,6 +279,32 @@ void ThandlesX11Test::tallWindowStaysInsideWorkArea()
                                 .arg(m_window->frameGeometry().width())
                                 .arg(m_window->frameGeometry().height())));
     QCOMPARE(m_window->frameGeometry().left(), 600);
+}
+
+// The inspector stays on top of the window it describes; the frame goes round it, not over it.
+void ThandlesX11Test::outlineIsNeverDrawnOverTheInspector()
+{
+    m_window->move(150, 120); // over the target's right part
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const QPoint inside = m_target->mapToGlobal(QPoint(20, 70));
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())});
+    QTRY_COMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("Edit2"))->text(),
+                 QString::number(m_target->winId()));
+    QWindow *outline = outlineWindow();
+    QVERIFY(outline);
+    QTRY_VERIFY(outline->isVisible());
+    const QRegion drawn = outline->mask().translated(outline->position());
+    QVERIFY(!drawn.isEmpty());
+    QVERIFY(!drawn.intersects(m_window->frameGeometry()));
+    // What is left of the ring still frames the target.
+    QVERIFY(drawn.contains(m_target->frameGeometry().topLeft() - QPoint(1, 1)));
+    // Never listed among the windows the manipulator acts on.
+    choose("Refrescarlista1");
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+    for (int row = 0; row < list->count(); ++row)
+        QVERIFY(list->item(row)->data(Qt::UserRole).toUInt() != WindowId(outline->winId()));
 }
 
 int main(int argc, char **argv)
