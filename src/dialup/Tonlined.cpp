@@ -122,6 +122,8 @@ void Tonlined::buildControls()
     informe->setFlat(true);
     informe->setCursor(Qt::PointingHandCursor);
     informe->setFocusPolicy(Qt::StrongFocus);
+    // A link follows on Enter too, not only on Space.
+    informe->setAutoDefault(true);
     informe->setStyleSheet(QStringLiteral(
         "QPushButton { border: 1px solid transparent; padding: 0 3px; color: palette(link); "
         "text-decoration: underline; } QPushButton:focus { border: 1px dotted palette(link); }"));

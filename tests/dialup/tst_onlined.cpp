@@ -444,6 +444,10 @@ void TestOnlined::reportOpensFromTheKeyboardAndAScreenReader()
     link->setFocus();
     QTest::keyClick(link, Qt::Key_Space);
     QVERIFY(report->isVisible());
+    report->close();
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_Return);
+    QVERIFY(report->isVisible());
 }
 
 void TestOnlined::exportFailureSaysWhy_data()
