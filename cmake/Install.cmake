@@ -53,7 +53,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the library scan cannot find them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# On a Wayland desktop: Qt's Wayland platform, and the portals that give hot keys and the rest.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, xdg-desktop-portal")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "network-manager")
 # The tool modules are private to the program, not shared libraries: no ldconfig. A postinst
 # and a postrm that are named but do not exist keep CPack from writing its ldconfig calls.

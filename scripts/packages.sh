@@ -12,6 +12,7 @@ BUILD_PACKAGES=(
 # To run it on a desktop (the libraries come with the -dev packages above).
 RUN_PACKAGES=(
     qt6-qpa-plugins libqt6svg6 fonts-dejavu-core
+    qt6-wayland xdg-desktop-portal
 )
 
 # Test peers, the private X session and the benchmarks' reference tools.
@@ -19,7 +20,8 @@ TEST_PACKAGES=(
     locales xvfb openbox xauth x11-utils xdotool imagemagick dbus dbus-x11
     python3 python3-dbusmock dovecot-pop3d python3-aiosmtpd poppler-utils
     ngircd coreutils procps time icoutils openssl x11-xserver-utils clang libclang-rt-14-dev
-    lintian man-db bash-completion tk
+    lintian man-db bash-completion tk python3-stdnum
+    weston
 )
 
 # ensure_packages NAME... installs those not installed yet (apt-get, through sudo unless root).

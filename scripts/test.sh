@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (build packages and test peers), builds, starts a private
-# Xvfb + openbox + D-Bus session, runs every test and exits with the tests' status.
+# Xvfb + openbox, a private headless weston and a D-Bus session, runs every test and exits with
+# the tests' status.
 #   scripts/test.sh [--sanitize] [ctest arguments...]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -53,6 +54,17 @@ if localedef -i es_ES -f UTF-8 "$session/locale/es_ES.UTF-8" >/dev/null 2>&1 ||
     export LOCPATH="$session/locale"
 fi
 chmod 700 "$XDG_RUNTIME_DIR"
+# The X11 tests see only the private X server, whatever desktop the run was started from.
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+# A private Wayland compositor for the tests labelled wayland, its socket in the private runtime
+# folder; the X11 tests never see it (they read KVX_TEST_WAYLAND_DISPLAY, not WAYLAND_DISPLAY).
+wayland_socket="kvx-wayland-$$"
+weston --backend=headless-backend.so --shell=kiosk-shell.so --socket="$wayland_socket" \
+    --idle-time=0 --no-config >"$session/weston.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$wayland_socket" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/$wayland_socket" ] || { cat "$session/weston.log" >&2; exit 1; }
+export KVX_TEST_WAYLAND_DISPLAY="$wayland_socket"
 # The machine's own system bus (NetworkManager, logind, a power-off) is out of reach of every
 # test: tests that need one start a private bus and point this variable at it themselves.
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$session/no-system-bus"

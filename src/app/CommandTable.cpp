@@ -2,12 +2,15 @@
 
 #include "citations/CitationsCommandLine.h"
 #include "icons/IconsCommandLine.h"
+#include "platform/DesktopSession.h"
 #include "shell/ToolModule.h"
 #include "splitter/SplitterCommandLine.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace CommandTable {
@@ -71,6 +74,36 @@ QString modulesLine()
              modules.isEmpty() ? QStringLiteral("ninguno") : modules.join(QLatin1String(", ")));
 }
 
+// Qt ends the process when the display named cannot be opened: what was written stays, and
+// the listing says why it stops there. Qt's other notes would only clutter a report.
+void missingDisplay(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+        write(stdout, QStringLiteral("Sesión: no se ha podido abrir la sesión gráfica: ningún "
+                                     "servicio del escritorio."));
+        std::_Exit(0);
+    }
+}
+
+// Which desktop services this session offers the suite, for a user to paste into a report.
+void writeDesktopServices()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        write(stdout, QStringLiteral("Sesión: ninguna (ni DISPLAY ni WAYLAND_DISPLAY): ningún "
+                                     "servicio del escritorio."));
+        return;
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(missingDisplay);
+    int argc = 1;
+    char name[] = "korvanix";
+    char *argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    for (const QString &line : DesktopSession::report())
+        write(stdout, line);
+    qInstallMessageHandler(previous);
+}
+
 const Command *find(const QString &verb)
 {
     for (const Command &command : commands())
@@ -96,6 +129,7 @@ int run(const QStringList &arguments)
     if (verb == QLatin1String("--version")) {
         write(stdout, QStringLiteral("korvanix %1").arg(QStringLiteral(KVX_VERSION)));
         write(stdout, modulesLine());
+        writeDesktopServices();
         return 0;
     }
     const Command *command = find(verb);

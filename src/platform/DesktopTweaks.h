@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/SessionNotice.h"
+
 #include <memory>
 
 // Desktop-wide switches of the system panel.
-class DesktopTweaks
+class DesktopTweaks : public SessionNotice
 {
 public:
     virtual ~DesktopTweaks() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SessionNotice.h"
+
 #include "platform/WindowProbe.h"
 
 #include <QList>
@@ -11,7 +13,7 @@
 
 // The desktop's top-level windows of every program, and what can be asked of them. Requests
 // never wait for the target: a window that does not answer blocks nothing.
-class DesktopWindows
+class DesktopWindows : public SessionNotice
 {
 public:
     struct TopLevel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SessionNotice.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -8,7 +10,7 @@
 #include <optional>
 
 // The text a click has just selected in whatever window was under it.
-class SelectionText
+class SelectionText : public SessionNotice
 {
 public:
     using Done = std::function<void(const std::optional<QString> &)>;

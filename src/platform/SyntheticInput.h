@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SessionNotice.h"
+
 #include <QList>
 #include <QPoint>
 
@@ -25,7 +27,7 @@ struct InputAction
 };
 
 // Synthetic pointer and keyboard input on the desktop, as if the user did it.
-class SyntheticInput
+class SyntheticInput : public SessionNotice
 {
 public:
     virtual ~SyntheticInput() = default;
@@ -37,5 +39,9 @@ public:
     virtual std::optional<QPoint> cursorPosition() const = 0;
 };
 
-/// The desktop's synthetic input (X11 XTest; without it run() fails and there is no position).
+/// The session's synthetic input (X11 XTest, the RemoteDesktop portal; without them run()
+/// fails and there is no position).
 std::unique_ptr<SyntheticInput> createSyntheticInput();
+/// For reading the pointer's position only, wherever an X server can tell it, XWayland's
+/// beside a Wayland client included (there it is true only over X11 windows); run() fails.
+std::unique_ptr<SyntheticInput> createPointerReader();

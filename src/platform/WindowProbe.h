@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SessionNotice.h"
+
 #include <QRect>
 #include <QRgb>
 #include <QString>
@@ -11,7 +13,7 @@
 using WindowId = quint32;
 
 // What can be read about any program's window under a screen point.
-class WindowProbe
+class WindowProbe : public SessionNotice
 {
 public:
     virtual ~WindowProbe() = default;

@@ -134,6 +134,10 @@ void Tsystema::buildControls()
                             {10, 18, 145, 20}, &Tsystema::RadioButton5Click);
     RadioButton6 = addRadio(beep, QStringLiteral("RadioButton6"), QStringLiteral("Desactivado"),
                             {10, 38, 145, 20}, &Tsystema::RadioButton6Click);
+    if (const QString withheld = m_services.desktop->sessionNotice(); !withheld.isEmpty()) {
+        unavailable(icons, withheld);
+        unavailable(beep, withheld);
+    }
 
     QGroupBox *address = addGroup(QStringLiteral(" Dirección IP  "), {8, 70, 250, 48});
     miip = named(new QLabel(QStringLiteral("999.999.999.999"), address), QStringLiteral("miip"));

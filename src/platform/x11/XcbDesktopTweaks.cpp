@@ -1,5 +1,6 @@
 #include "platform/x11/XcbDesktopTweaks.h"
 
+#include "platform/x11/XcbProperty.h"
 #include "platform/x11/XcbSession.h"
 
 #include <QList>
@@ -48,15 +49,9 @@ bool XcbDesktopTweaks::setDesktopIconsVisible(bool visible)
     int found = 0;
     bool allDone = true;
     for (xcb_window_t window : std::as_const(candidates)) {
-        xcb_ewmh_get_atoms_reply_t types;
-        if (!xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, window),
-                                               &types, nullptr))
-            continue;
-        const bool desktop =
-            std::find(types.atoms, types.atoms + types.atoms_len,
-                      ewmh->_NET_WM_WINDOW_TYPE_DESKTOP) != types.atoms + types.atoms_len;
-        xcb_ewmh_get_atoms_reply_wipe(&types);
-        if (!desktop)
+        const QList<quint32> types =
+            XcbProperty::values(connection, window, ewmh->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
+        if (!types.contains(ewmh->_NET_WM_WINDOW_TYPE_DESKTOP))
             continue;
         ++found;
         allDone &= m_session.succeeded(visible ? xcb_map_window_checked(connection, window)

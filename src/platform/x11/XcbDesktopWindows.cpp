@@ -1,5 +1,6 @@
 #include "platform/x11/XcbDesktopWindows.h"
 
+#include "platform/x11/XcbProperty.h"
 #include "platform/x11/XcbSession.h"
 #include "platform/x11/XcbWindowText.h"
 
@@ -19,6 +20,8 @@ constexpr uint32_t motifCloseFunction = 32;
 constexpr int motifFields = 5;
 // How long a window manager may take to show a changed close command.
 constexpr int closeCommandWaitMs = 300;
+// The window manager's list of every window it manages: room for 65,536.
+constexpr quint32 clientListBytes = 256 * 1024;
 
 QList<xcb_window_t> childrenTopmostFirst(xcb_connection_t *connection, xcb_window_t parent)
 {
@@ -34,13 +37,9 @@ QList<xcb_window_t> childrenTopmostFirst(xcb_connection_t *connection, xcb_windo
 
 QList<xcb_window_t> XcbDesktopWindows::managedTopmostFirst() const
 {
-    xcb_ewmh_get_windows_reply_t clients;
-    if (!xcb_ewmh_get_client_list_stacking_reply(
-            m_session.ewmh(), xcb_ewmh_get_client_list_stacking(m_session.ewmh(), 0), &clients,
-            nullptr))
-        return {};
-    QList<xcb_window_t> list(clients.windows, clients.windows + clients.windows_len);
-    xcb_ewmh_get_windows_reply_wipe(&clients);
+    QList<xcb_window_t> list = XcbProperty::values(m_session.connection(), m_session.root(),
+                                                   m_session.ewmh()->_NET_CLIENT_LIST_STACKING,
+                                                   XCB_ATOM_WINDOW, clientListBytes);
     std::reverse(list.begin(), list.end());
     return list;
 }
@@ -102,16 +101,9 @@ bool XcbDesktopWindows::requestClose(WindowId window)
         return false;
     xcb_connection_t *connection = m_session.connection();
     const xcb_atom_t deleteWindow = m_session.atom("WM_DELETE_WINDOW");
-    bool polite = false;
-    xcb_icccm_get_wm_protocols_reply_t protocols;
-    if (xcb_icccm_get_wm_protocols_reply(
-            connection,
-            xcb_icccm_get_wm_protocols(connection, window, m_session.ewmh()->WM_PROTOCOLS),
-            &protocols, nullptr)) {
-        polite = std::find(protocols.atoms, protocols.atoms + protocols.atoms_len, deleteWindow) !=
-                 protocols.atoms + protocols.atoms_len;
-        xcb_icccm_get_wm_protocols_reply_wipe(&protocols);
-    }
+    const bool polite =
+        XcbProperty::values(connection, window, m_session.ewmh()->WM_PROTOCOLS, XCB_ATOM_ATOM)
+            .contains(deleteWindow);
     if (!polite) {
         // No close protocol: the window manager decides how to end it.
         return flushed(m_session.succeeded(xcb_ewmh_request_close_window(
@@ -228,12 +220,10 @@ bool XcbDesktopWindows::setCloseCommand(WindowId window, bool enabled)
         return false;
     // Keep what the program itself asked for (decorations, input mode).
     std::array<uint32_t, motifFields> hints{};
-    auto current =
-        xcbReply(connection, xcb_get_property_reply,
-                 xcb_get_property(connection, 0, window, hintsAtom, hintsAtom, 0, motifFields));
-    if (current && current->format == 32) {
-        const int count = std::min(xcb_get_property_value_length(current.get()) / 4, motifFields);
-        std::copy_n(static_cast<const uint32_t *>(xcb_get_property_value(current.get())), count,
+    if (const std::optional<XcbProperty::Value> current =
+            XcbProperty::read(connection, window, hintsAtom, hintsAtom, 4 * motifFields)) {
+        const QList<quint32> fields = XcbProperty::values(*current);
+        std::copy_n(fields.cbegin(), std::min<qsizetype>(fields.size(), motifFields),
                     hints.begin());
     }
     if (enabled) {
@@ -263,12 +253,10 @@ std::optional<bool> XcbDesktopWindows::closeCommandOffered(WindowId window) cons
     xcb_ewmh_connection_t *ewmh = m_session.ewmh();
     if (!isManaged(window) || !m_session.wmSupports(ewmh->_NET_WM_ALLOWED_ACTIONS))
         return std::nullopt;
-    xcb_ewmh_get_atoms_reply_t actions;
-    if (!xcb_ewmh_get_wm_allowed_actions_reply(ewmh, xcb_ewmh_get_wm_allowed_actions(ewmh, window),
-                                               &actions, nullptr))
+    const std::optional<XcbProperty::Value> actions =
+        XcbProperty::read(m_session.connection(), window, ewmh->_NET_WM_ALLOWED_ACTIONS,
+                          XCB_ATOM_ATOM, XcbProperty::listBytes);
+    if (!actions)
         return std::nullopt;
-    const bool offered = std::find(actions.atoms, actions.atoms + actions.atoms_len,
-                                   ewmh->_NET_WM_ACTION_CLOSE) != actions.atoms + actions.atoms_len;
-    xcb_ewmh_get_atoms_reply_wipe(&actions);
-    return offered;
+    return XcbProperty::values(*actions).contains(ewmh->_NET_WM_ACTION_CLOSE);
 }

@@ -1,7 +1,10 @@
 #include "platform/x11/XcbSession.h"
 
+#include "platform/x11/XcbProperty.h"
+
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSocketNotifier>
 
 #include <xcb/xtest.h>
 
@@ -16,7 +19,7 @@ XcbSession *XcbSession::current()
     if (!x11 || !x11->connection() || xcb_connection_has_error(x11->connection()))
         return nullptr;
     // Parented to the application: it goes when the connection goes.
-    session = new XcbSession(qGuiApp, x11->connection());
+    session = new XcbSession(qGuiApp, x11->connection(), false);
     if (!session->m_ewmhReady) {
         delete session;
         return nullptr;
@@ -24,8 +27,39 @@ XcbSession *XcbSession::current()
     return session;
 }
 
-XcbSession::XcbSession(QObject *application, xcb_connection_t *connection)
-    : QObject(application), m_connection(connection)
+XcbSession *XcbSession::beside()
+{
+    static QPointer<XcbSession> session;
+    static bool tried = false;
+    if (session || tried)
+        return session;
+    tried = true;
+    // Only a Wayland client has X11 windows beside it; offscreen there is no desktop at all.
+    if (!qGuiApp || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+        qEnvironmentVariableIsEmpty("DISPLAY"))
+        return nullptr;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    session = new XcbSession(qGuiApp, connection, true);
+    if (!session->m_ewmhReady) {
+        delete session;
+        return nullptr;
+    }
+    // Errors of requests nobody checks still arrive as events: drop them as they come.
+    auto *events =
+        new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, session);
+    QObject::connect(events, &QSocketNotifier::activated, session, [connection] {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+            free(event);
+    });
+    return session;
+}
+
+XcbSession::XcbSession(QObject *application, xcb_connection_t *connection, bool owned)
+    : QObject(application), m_connection(connection), m_owned(owned)
 {
     m_screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     m_ewmhReady = xcb_ewmh_init_atoms_replies(&m_ewmh, xcb_ewmh_init_atoms(connection, &m_ewmh),
@@ -38,6 +72,8 @@ XcbSession::~XcbSession()
 {
     if (m_ewmhReady)
         xcb_ewmh_connection_wipe(&m_ewmh);
+    if (m_owned)
+        xcb_disconnect(m_connection);
 }
 
 xcb_atom_t XcbSession::atom(const char *name)
@@ -55,14 +91,11 @@ xcb_atom_t XcbSession::atom(const char *name)
 
 bool XcbSession::wmSupports(xcb_atom_t feature)
 {
-    xcb_ewmh_get_atoms_reply_t supported;
-    if (!xcb_ewmh_get_supported_reply(&m_ewmh, xcb_ewmh_get_supported(&m_ewmh, 0), &supported,
-                                      nullptr))
-        return false;
-    const bool found = std::find(supported.atoms, supported.atoms + supported.atoms_len, feature) !=
-                       supported.atoms + supported.atoms_len;
-    xcb_ewmh_get_atoms_reply_wipe(&supported);
-    return found;
+    // Room for every feature a window manager could name.
+    constexpr quint32 supportedBytes = 64 * 1024;
+    return XcbProperty::values(m_connection, root(), m_ewmh._NET_SUPPORTED, XCB_ATOM_ATOM,
+                               supportedBytes)
+        .contains(feature);
 }
 
 bool XcbSession::succeeded(xcb_void_cookie_t cookie) const

@@ -17,6 +17,10 @@ class XcbSession : public QObject
 public:
     /// The session of the running application; nullptr when it does not run on X11.
     static XcbSession *current();
+    /// A connection of our own to the X server of $DISPLAY (XWayland) for a native Wayland
+    /// client; nullptr when there is none. Nothing reads its
+    /// events: it serves requests that wait for their reply.
+    static XcbSession *beside();
     ~XcbSession() override;
 
     xcb_connection_t *connection() const { return m_connection; }
@@ -36,13 +40,14 @@ public:
     void sync() const;
 
 private:
-    XcbSession(QObject *application, xcb_connection_t *connection);
+    XcbSession(QObject *application, xcb_connection_t *connection, bool owned);
 
     xcb_connection_t *m_connection;
     xcb_screen_t *m_screen = nullptr;
     xcb_ewmh_connection_t m_ewmh{};
     bool m_ewmhReady = false;
     bool m_xtest = false;
+    bool m_owned = false; ///< ours to close
     QHash<QByteArray, xcb_atom_t> m_atoms;
 };
 

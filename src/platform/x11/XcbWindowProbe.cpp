@@ -1,9 +1,8 @@
 #include "platform/x11/XcbWindowProbe.h"
 
+#include "platform/x11/XcbProperty.h"
 #include "platform/x11/XcbSession.h"
 #include "platform/x11/XcbWindowText.h"
-
-#include <xcb/xcb_icccm.h>
 
 #include <QSysInfo>
 
@@ -36,14 +35,7 @@ QString XcbWindowProbe::title(WindowId window) const
 
 QString XcbWindowProbe::className(WindowId window) const
 {
-    xcb_icccm_get_wm_class_reply_t hint;
-    if (!xcb_icccm_get_wm_class_reply(m_session.connection(),
-                                      xcb_icccm_get_wm_class(m_session.connection(), window), &hint,
-                                      nullptr))
-        return {};
-    const QString name = QString::fromLocal8Bit(hint.class_name);
-    xcb_icccm_get_wm_class_reply_wipe(&hint);
-    return name;
+    return XcbWindowText::className(m_session, window);
 }
 
 QRect XcbWindowProbe::outerRect(WindowId window) const
@@ -59,11 +51,11 @@ QRect XcbWindowProbe::outerRect(WindowId window) const
     QRect outer(origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
                 geometry->height + 2 * border);
     // A managed window's frame belongs to its outer rectangle.
-    xcb_ewmh_get_extents_reply_t frame;
-    if (xcb_ewmh_get_frame_extents_reply(m_session.ewmh(),
-                                         xcb_ewmh_get_frame_extents(m_session.ewmh(), window),
-                                         &frame, nullptr))
-        outer.adjust(-int(frame.left), -int(frame.top), int(frame.right), int(frame.bottom));
+    // Left, right, top, bottom.
+    const QList<quint32> frame = XcbProperty::values(
+        connection, window, m_session.ewmh()->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 16);
+    if (frame.size() == 4)
+        outer.adjust(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3]));
     return outer;
 }
 
@@ -140,18 +132,13 @@ std::optional<qint64> XcbWindowProbe::processId(WindowId window) const
 {
     xcb_connection_t *connection = m_session.connection();
     // A process id means something only on the machine it was announced on.
-    xcb_icccm_get_text_property_reply_t machine;
-    if (!xcb_icccm_get_wm_client_machine_reply(
-            connection, xcb_icccm_get_wm_client_machine(connection, window), &machine, nullptr))
+    const std::optional<QByteArray> host =
+        XcbProperty::text(connection, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_ANY);
+    if (!host || host->isEmpty() || *host != QSysInfo::machineHostName().toLocal8Bit())
         return std::nullopt;
-    const QByteArray host(machine.name, qsizetype(machine.name_len));
-    xcb_icccm_get_text_property_reply_wipe(&machine);
-    if (host.isEmpty() || host != QSysInfo::machineHostName().toLocal8Bit())
+    const QList<quint32> pid = XcbProperty::values(
+        connection, window, m_session.ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL, 4);
+    if (pid.size() != 1 || pid[0] == 0)
         return std::nullopt;
-    uint32_t pid = 0;
-    if (!xcb_ewmh_get_wm_pid_reply(m_session.ewmh(), xcb_ewmh_get_wm_pid(m_session.ewmh(), window),
-                                   &pid, nullptr) ||
-        pid == 0)
-        return std::nullopt;
-    return qint64(pid);
+    return qint64(pid[0]);
 }

@@ -1,32 +1,40 @@
 #include "platform/x11/XcbWindowText.h"
 
+#include "platform/x11/XcbProperty.h"
 #include "platform/x11/XcbSession.h"
-
-#include <xcb/xcb_icccm.h>
 
 namespace XcbWindowText {
 
 QString title(XcbSession &session, xcb_window_t window)
 {
-    xcb_ewmh_get_utf8_strings_reply_t name;
-    if (xcb_ewmh_get_wm_name_reply(session.ewmh(), xcb_ewmh_get_wm_name(session.ewmh(), window),
-                                   &name, nullptr)) {
-        const QString text = QString::fromUtf8(name.strings, qsizetype(name.strings_len));
-        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
-        return text;
-    }
-    xcb_icccm_get_text_property_reply_t legacy;
-    if (!xcb_icccm_get_wm_name_reply(session.connection(),
-                                     xcb_icccm_get_wm_name(session.connection(), window), &legacy,
-                                     nullptr))
+    xcb_connection_t *connection = session.connection();
+    const xcb_atom_t utf8 = session.atom("UTF8_STRING");
+    if (std::optional<QByteArray> name =
+            XcbProperty::text(connection, window, session.atom("_NET_WM_NAME"), utf8))
+        return QString::fromUtf8(*name);
+    xcb_atom_t encoding = XCB_ATOM_NONE;
+    const std::optional<QByteArray> legacy =
+        XcbProperty::text(connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, &encoding);
+    if (!legacy)
         return {};
-    const QByteArray bytes(legacy.name, qsizetype(legacy.name_len));
     // WM_NAME is Latin-1 as STRING; UTF8_STRING is also seen in the wild.
-    const QString text = legacy.encoding == session.atom("UTF8_STRING")
-                             ? QString::fromUtf8(bytes)
-                             : QString::fromLatin1(bytes);
-    xcb_icccm_get_text_property_reply_wipe(&legacy);
-    return text;
+    return encoding == utf8 ? QString::fromUtf8(*legacy) : QString::fromLatin1(*legacy);
+}
+
+QString className(XcbSession &session, xcb_window_t window)
+{
+    // Instance name, NUL, class name, NUL.
+    const std::optional<QByteArray> hint =
+        XcbProperty::text(session.connection(), window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    if (!hint)
+        return {};
+    const qsizetype split = hint->indexOf('\0');
+    if (split < 0)
+        return {};
+    QByteArray name = hint->mid(split + 1);
+    if (const qsizetype end = name.indexOf('\0'); end >= 0)
+        name.truncate(end);
+    return QString::fromLocal8Bit(name);
 }
 
 } // namespace XcbWindowText
