@@ -69,7 +69,7 @@ export KVX_TEST_WAYLAND_DISPLAY="$wayland_socket"
 # test: tests that need one start a private bus and point this variable at it themselves.
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$session/no-system-bus"
 if [ "$sanitize" = ON ]; then
-    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
 fi
 

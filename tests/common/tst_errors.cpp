@@ -66,12 +66,18 @@ private slots:
     void applicationIsLastSafetyNet()
     {
         ScriptedPrompter prompter;
-        QPushButton button;
-        QObject::connect(&button, &QPushButton::clicked, &button, [] { throw ListError(-1); });
-        // The exception unwinds from the slot through Qt's event delivery to notify().
-        QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(prompter.messages.last(),
-                 QStringLiteral("Error:\r(ListError) List index out of bounds (-1)"));
+        QObject receiver;
+        bool after = false;
+        // The exception unwinds from a queued slot through Qt's event delivery to notify(). Not
+        // a mouse click: the unwinding skips the destructors of the event copies Qt's mouse
+        // delivery keeps on its frames, and every run would leak them.
+        QMetaObject::invokeMethod(
+            &receiver, [] { throw ListError(-1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver, [&after] { after = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(after); // the event loop goes on with what came next
+        QCOMPARE(prompter.messages,
+                 QStringList{QStringLiteral("Error:\r(ListError) List index out of bounds (-1)")});
     }
 
     void rememberOnExitToggle()

@@ -70,6 +70,8 @@ QList<quint32> values(const Value &value)
     if (value.format != 32)
         return {};
     QList<quint32> list(value.bytes.size() / 4);
+    if (list.isEmpty())
+        return list; // an empty list has no storage to copy into
     std::memcpy(list.data(), value.bytes.constData(), size_t(list.size()) * 4);
     return list;
 }
