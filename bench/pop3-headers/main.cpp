@@ -7,6 +7,7 @@
 #include "mail/Tpostil.h"
 #include "MailServers.h"
 #include "Median.h"
+#include "RunInfo.h"
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
@@ -198,6 +199,8 @@ int run(const QApplication &app)
     if (rounds < 1)
         fail(QStringLiteral("--rounds needs a positive number"));
 
+    if (!quick)
+        RunInfo::printStart("pop3-headers", QStringLiteral(KVX_SOURCE_DIR));
     OwnMailServers own(QStringLiteral(KVX_MAIL_SERVERS_SCRIPT));
     if (!own.started)
         fail(QStringLiteral("the mail servers did not start"));
@@ -263,6 +266,7 @@ int run(const QApplication &app)
     std::printf("  ratio to the floor:   %.2fx (goal <= 1.3), worst round %.2fx\n", o / f, worst);
     std::printf("  longest event-loop stall: %lld ms (goal <= 50)\n",
                 static_cast<long long>(worstStall));
+    RunInfo::printEnd();
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "mail/Tpostil.h"
 #include "MailServers.h"
 #include "Median.h"
+#include "RunInfo.h"
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
@@ -203,6 +204,8 @@ int run(const QApplication &app)
     const qint64 size = quick ? 300 * 1024 : 20 * 1024 * 1024;
     const int rounds = quick ? 1 : 5;
 
+    if (!quick)
+        RunInfo::printStart("smtp-send", QStringLiteral(KVX_SOURCE_DIR));
     OwnMailServers own(QStringLiteral(KVX_MAIL_SERVERS_SCRIPT));
     if (!own.started)
         fail(QStringLiteral("the mail servers did not start"));
@@ -265,6 +268,7 @@ int run(const QApplication &app)
                 worst.growthKb / 1024.0 / attachmentMb);
     std::printf("  longest event-loop stall: %lld ms (goal <= 50)\n",
                 static_cast<long long>(worst.worstStallMs));
+    RunInfo::printEnd();
     return 0;
 }
 

@@ -12,11 +12,15 @@
 // disturbs less; the server and the programs inherit it. Besides the time, it reads the
 // processor time of the program's threads at the frame.
 // --quick: one round, checks only; its figures are not measurements. --korvanix: another build
-// of the launcher, such as a trial of a change, against the same references.
+// of the launcher, such as a trial of a change, against the same references. --frame-of: a
+// build whose launcher's finished frame ours must equal pixel for pixel (the frame before a
+// change that should only move work out of the way).
+// The goals against the one-label window: at most 1.15 times its time and 4 MB more.
 #include "FrameWatch.h"
 #include "Median.h"
 #include "PrivateBus.h"
 #include "PrivateDisplay.h"
+#include "RunInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +46,8 @@ constexpr int SettleMs = 300;
 constexpr int DarkLimit = 96; // below this grey level a pixel belongs to text
 constexpr int TextPixels = 20;
 constexpr int Priority = -10;
+constexpr double TimeGoal = 1.15;
+constexpr double MemoryGoalMb = 4;
 
 enum class Content { Uniform, Text };
 
@@ -207,13 +213,18 @@ double least(const std::vector<double> &values)
 }
 
 // The medians, and the least times: on a busy machine the run that other work disturbed least.
-void compare(const Side &ours, const Side &reference, const char *goal)
+void compare(const Side &ours, const Side &reference, bool withGoal)
 {
-    std::printf("%s against %s: time %.2fx (least %.2fx, processor %.2fx), memory %+.1f MB%s\n",
-                ours.name, reference.name, median(ours.startMs) / median(reference.startMs),
-                least(ours.startMs) / least(reference.startMs),
-                median(ours.cpuMs) / median(reference.cpuMs),
-                median(ours.residentMb) - median(reference.residentMb), goal);
+    const double time = median(ours.startMs) / median(reference.startMs);
+    const double memory = median(ours.residentMb) - median(reference.residentMb);
+    std::printf("%s against %s: time %.2fx (least %.2fx, processor %.2fx), memory %+.1f MB",
+                ours.name, reference.name, time, least(ours.startMs) / least(reference.startMs),
+                median(ours.cpuMs) / median(reference.cpuMs), memory);
+    if (withGoal)
+        std::printf(" (goal <= %.2fx: %s; <= %+.0f MB: %s)", TimeGoal,
+                    time <= TimeGoal ? "met" : "NOT met", MemoryGoalMb,
+                    memory <= MemoryGoalMb ? "met" : "NOT met");
+    std::printf("\n");
 }
 
 } // namespace
@@ -230,6 +241,9 @@ int main(int argc, char **argv)
     const int programAt = int(arguments.indexOf(QStringLiteral("--korvanix")));
     const QString korvanix =
         programAt > 0 ? arguments.value(programAt + 1) : QStringLiteral(KORVANIX_PROGRAM);
+    const int frameOfAt = int(arguments.indexOf(QStringLiteral("--frame-of")));
+    const QString frameOf = frameOfAt > 0 ? arguments.value(frameOfAt + 1) : QString();
+    RunInfo::printStart("startup", QStringLiteral(KVX_SOURCE_DIR));
 
     // Ahead of the machine's other work, the server and every program alike (they inherit it);
     // a check alone leaves the other tests of the run their share.
@@ -256,6 +270,17 @@ int main(int argc, char **argv)
         {"korvanix", korvanix, Content::Text},
     };
     const Run run{watch, display.name(), bus.address(), idleMs};
+    if (!frameOf.isEmpty()) {
+        // The other build's finished frame becomes ours to match: the untimed run and every
+        // timed one must show exactly these pixels.
+        Side before("korvanix before", frameOf, Content::Text);
+        QString fault;
+        if (!runOnce(run, before, fault)) {
+            std::fprintf(stderr, "%s: %s\n", before.name, qPrintable(fault));
+            return 1;
+        }
+        sides[2].frame = before.frame;
+    }
     for (int round = -1; round < rounds; ++round) {
         for (std::size_t i = 0; i < sides.size(); ++i) {
             // Each side takes each place in the order equally often.
@@ -285,7 +310,10 @@ int main(int argc, char **argv)
                     *std::min_element(side.startMs.begin(), side.startMs.end()), median(side.cpuMs),
                     median(side.residentMb));
     }
-    compare(sides[2], sides[1], " (goal <= 1.30x, <= +10 MB)");
-    compare(sides[2], sides[0], "");
+    compare(sides[2], sides[1], true);
+    compare(sides[2], sides[0], false);
+    std::printf("first frame: every timed frame equal pixel for pixel to the finished one%s\n",
+                frameOf.isEmpty() ? "" : qPrintable(QStringLiteral(" of ") + frameOf));
+    RunInfo::printEnd();
     return 0;
 }

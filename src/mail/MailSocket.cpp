@@ -73,6 +73,26 @@ void MailSocket::open(const QString &host, quint16 port, bool implicitTls)
     });
     // Commands are short lines; Nagle's wait for an acknowledgement would delay each one.
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (m_socket.isEncrypted())
+        noteEncryption();
+}
+
+void MailSocket::noteEncryption()
+{
+    if (!m_transcript)
+        return;
+    const char *version = "";
+    switch (m_socket.sessionProtocol()) {
+    case QSsl::TlsV1_2:
+        version = " 1.2";
+        break;
+    case QSsl::TlsV1_3:
+        version = " 1.3";
+        break;
+    default:
+        break;
+    }
+    m_transcript(Traffic::Note, QByteArray("Conexión cifrada con TLS") + version);
 }
 
 void MailSocket::startTls()
@@ -93,11 +113,14 @@ void MailSocket::startTls()
     m_socket.setSslConfiguration(tlsConfiguration());
     m_socket.startClientEncryption();
     waitFor([this] { return m_socket.isEncrypted(); });
+    noteEncryption();
 }
 
 void MailSocket::writeLine(const QByteArray &line)
 {
     write(line + "\r\n");
+    if (m_transcript)
+        m_transcript(Traffic::Sent, line);
 }
 
 void MailSocket::write(const QByteArray &data)
@@ -188,6 +211,8 @@ QByteArray MailSocket::readLine(qsizetype maxLength)
         m_buffer.remove(0, m_read);
         m_read = 0;
     }
+    if (m_transcript)
+        m_transcript(Traffic::Received, line);
     return line;
 }
 
@@ -235,6 +260,13 @@ QByteArray MailSocket::readDotBlock(qint64 limit, const std::function<void(qint6
     if (m_read == m_buffer.size()) {
         m_buffer.clear();
         m_read = 0;
+    }
+    if (m_transcript) {
+        for (const QByteArray &line : block.split('\n')) {
+            if (!line.isEmpty())
+                m_transcript(Traffic::Received, line.chopped(line.endsWith('\r') ? 1 : 0));
+        }
+        m_transcript(Traffic::Received, ".");
     }
     return block;
 }

@@ -18,6 +18,13 @@ class MailSocket : public QObject
 public:
     explicit MailSocket(QObject *parent = nullptr);
 
+    /// What went over the connection, line by line: a command, a reply line, or a note of the
+    /// connection's own ("Conexión cifrada con TLS 1.3").
+    enum class Traffic { Sent, Received, Note };
+    using Transcript = std::function<void(Traffic, const QByteArray &line)>;
+    /// Hands every line to `transcript` from now on; none when empty.
+    void setTranscript(Transcript transcript) { m_transcript = std::move(transcript); }
+
     /// Connects to host:port, with TLS from the start when `implicitTls`.
     void open(const QString &host, quint16 port, bool implicitTls);
     /// Upgrades the open connection to TLS (after STARTTLS / STLS was accepted). Bytes that
@@ -81,6 +88,7 @@ private:
     [[noreturn]] void fail() const;
     [[noreturn]] void silent() const;
     QString failure() const;
+    void noteEncryption();
 
     QSslSocket m_socket;
     QByteArray m_buffer;
@@ -92,4 +100,5 @@ private:
     QString m_sslErrors;
     bool m_wasConnected = false;
     bool m_aborted = false;
+    Transcript m_transcript;
 };

@@ -42,6 +42,11 @@ public:
     bool isConnected() const { return m_socket.isOpen(); }
     bool isEncrypted() const { return m_socket.isEncrypted(); }
     bool pipelining() const { return m_pipelining; }
+    /// Records the dialogue from now on (MailSocket::setTranscript).
+    void setTranscript(MailSocket::Transcript transcript)
+    {
+        m_socket.setTranscript(std::move(transcript));
+    }
 
     Statistics stat();
     /// The size of every message by number; a number outside 1..STAT's count is a protocol

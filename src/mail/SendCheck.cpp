@@ -21,13 +21,35 @@ QString addressProblem(const QString &caption, const QString &text, bool require
     return QString();
 }
 
+namespace {
+
+// Lower case without accents, so "ADJUNTÉ", "adjunte" and "Adjunté" read alike.
+QString plainLetters(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString plain;
+    plain.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += c.toLower();
+    }
+    return plain;
+}
+
+} // namespace
+
 bool mentionsAttachment(const QString &subject, const QString &body)
 {
-    // Written with or without the accent, in any case.
+    // Every word of the families adjunt- and anex- (not "anexión", a territory's), and a file
+    // sent or passed on in words: "te envío el archivo", "os paso los documentos".
     static const QRegularExpression mention(
-        QStringLiteral("\\badjunt[oa]s?\\b|\\bte env[ií]o el archivo\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return mention.match(subject).hasMatch() || mention.match(body).hasMatch();
+        QStringLiteral("\\badjunt\\w*|\\banex(?!ion)\\w*|"
+                       "\\b(?:envio|enviamos|mando|mandamos|paso|pasamos|remito|remitimos)"
+                       "\\s+(?:el|la|los|las|un|una|unos|unas)\\s+"
+                       "(?:archivo|fichero|documento|foto|fotografia|imagen|imagenes|pdf)s?\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return mention.match(plainLetters(subject)).hasMatch() ||
+           mention.match(plainLetters(body)).hasMatch();
 }
 
 } // namespace SendCheck

@@ -43,6 +43,13 @@ public:
     void connectToServer(const Account &account);
     bool isConnected() const { return m_socket.isOpen(); }
     bool isEncrypted() const { return m_socket.isEncrypted(); }
+    /// Records the dialogue from now on (MailSocket::setTranscript).
+    void setTranscript(MailSocket::Transcript transcript)
+    {
+        m_socket.setTranscript(std::move(transcript));
+    }
+    /// Logs in as the account asks (nothing without a user name), as a send does first.
+    void login() { authenticate(); }
     /// The AUTH mechanisms the server offers on the current connection.
     const QStringList &mechanisms() const { return m_mechanisms; }
 

@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
+#include "common/FileChoice.h"
 #include "common/PrivateFolder.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
@@ -40,7 +41,8 @@ QString dateText(const QDateTime &date)
 Tleemsg::Tleemsg(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Dialog)
 {
     setObjectName(QStringLiteral("Tleemsg"));
-    setWindowTitle(QStringLiteral(" "));
+    // Not the blank caption of old: a screen reader names the window by its title.
+    setWindowTitle(QStringLiteral("Mensaje recibido"));
     setFixedSize(584, 373);
     setWindowModality(Qt::ApplicationModal);
     WhiteBackground::paint(*this);
@@ -102,15 +104,18 @@ void Tleemsg::buildPages()
     PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 134, 584, 239);
 
-    Memo1 = named(new QPlainTextEdit(PageControl1), QStringLiteral("Memo1"));
+    Memo1 = spoken(named(new QPlainTextEdit(PageControl1), QStringLiteral("Memo1")),
+                   QStringLiteral("Texto plano del mensaje"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     PageControl1->addTab(Memo1, QStringLiteral("Texto plano"));
 
-    WebBrowser1 = named(new LocalHtmlView(PageControl1), QStringLiteral("WebBrowser1"));
+    WebBrowser1 = spoken(named(new LocalHtmlView(PageControl1), QStringLiteral("WebBrowser1")),
+                         QStringLiteral("Texto html del mensaje"));
     PageControl1->addTab(WebBrowser1, QStringLiteral("Texto html"));
 
-    lvMessageParts = named(new QTreeWidget(PageControl1), QStringLiteral("lvMessageParts"));
+    lvMessageParts = spoken(named(new QTreeWidget(PageControl1), QStringLiteral("lvMessageParts")),
+                            QStringLiteral("Archivos adjuntos"));
     lvMessageParts->setHeaderLabels({QStringLiteral("Fille Name"), QStringLiteral("Content Type")});
     lvMessageParts->setColumnWidth(0, 150);
     lvMessageParts->setColumnWidth(1, 150);
@@ -238,13 +243,15 @@ void Tleemsg::Guardarmensajeseleccionado1Click()
         if (index < 0)
             continue;
         const ReceivedMessage::Part &part = m_message->parts()[index];
-        const QString path =
-            Prompter::instance().saveFileName(QStringLiteral("Guardar archivo en..."),
-                                              AttachmentFile::fitted(AttachmentFile::safeName(
-                                                  part.fileName, QStringLiteral("adjunto"))),
-                                              QStringLiteral("Guardar aquí (*)"));
+        // The attachment's own name, proposed in the folder the suite's last dialog used.
+        const QString proposed = FileChoice::startFolder() + QLatin1Char('/') +
+                                 AttachmentFile::fitted(AttachmentFile::safeName(
+                                     part.fileName, QStringLiteral("adjunto")));
+        const QString path = Prompter::instance().saveFileName(
+            QStringLiteral("Guardar archivo en..."), proposed, QStringLiteral("Guardar aquí (*)"));
         if (path.isEmpty())
             continue;
+        FileChoice::remember(path);
         AttachmentFile::save(path, part.data);
         Prompter::instance().message(QStringLiteral("Proceso terminado"));
     }
@@ -252,8 +259,8 @@ void Tleemsg::Guardarmensajeseleccionado1Click()
 
 void Tleemsg::GuardarTODOSlosmensajes1Click()
 {
-    QString folder = Prompter::instance().folderName(
-        QStringLiteral("Selecciona una carpeta para guardar los archivos:"), QString());
+    QString folder =
+        FileChoice::folder(QStringLiteral("Selecciona una carpeta para guardar los archivos:"));
     if (folder.isEmpty())
         return;
     if (!folder.endsWith(QLatin1Char('/')))

@@ -2,11 +2,13 @@
 
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
+#include "common/FileChoice.h"
 #include "common/IniFile.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/ToolHost.h"
 #include "common/WhiteBackground.h"
+#include "mail/ConnectionTest.h"
 #include "mail/MailAddress.h"
 #include "mail/MailboxStatus.h"
 #include "mail/MailError.h"
@@ -413,14 +415,7 @@ void Tpostil::SpeedButton1Click()
     IdMsgSend.bcc = AddressList::parse(bcc->text());
     IdMsgSend.subject = LabeledEdit1->text();
 
-    SmtpClient::Account account;
-    account.authentication = FlatComboBox1->currentText() == PostilControls::NoLogin
-                                 ? SmtpClient::Authentication::Default
-                                 : SmtpClient::Authentication::SimpleLogin;
-    account.user = LabeledEdit3->text();
-    account.password = FlatEdit1->text();
-    account.host = LabeledEdit2->text().trimmed();
-    account.port = PostilControls::portNumber(LabeledEdit6->text());
+    const SmtpClient::Account account = smtpAccount();
 
     QTemporaryFile composed(QDir::tempPath() + QStringLiteral("/postil-XXXXXX.eml"));
     if (!composed.open())
@@ -444,6 +439,51 @@ void Tpostil::SpeedButton1Click()
     Prompter::instance().message(SendReport::sent());
 }
 
+SmtpClient::Account Tpostil::smtpAccount() const
+{
+    SmtpClient::Account account;
+    account.authentication = FlatComboBox1->currentText() == PostilControls::NoLogin
+                                 ? SmtpClient::Authentication::Default
+                                 : SmtpClient::Authentication::SimpleLogin;
+    account.user = LabeledEdit3->text();
+    account.password = FlatEdit1->text();
+    account.host = LabeledEdit2->text().trimmed();
+    account.port = PostilControls::portNumber(LabeledEdit6->text());
+    return account;
+}
+
+Pop3Client::Account Tpostil::pop3Account() const
+{
+    return {servidor->text().trimmed(), PostilControls::portNumber(puerto->text()), UserID->text(),
+            password->text()};
+}
+
+void Tpostil::probarconexionClick()
+{
+    if (m_sending || m_mailboxBusy)
+        return;
+    m_sending = true;
+    const auto done = qScopeGuard([this] { m_sending = false; });
+    const auto consent = [this](const QString &server, quint16 port) {
+        return allowsClearText(server, port);
+    };
+    QStringList reports;
+    if (!LabeledEdit2->text().trimmed().isEmpty()) {
+        const SmtpClient::Account account = smtpAccount();
+        reports << ConnectionTest::report(QStringLiteral("SMTP"), account.host, account.port,
+                                          ConnectionTest::smtp(account, consent));
+    }
+    if (!servidor->text().trimmed().isEmpty()) {
+        const Pop3Client::Account account = pop3Account();
+        reports << ConnectionTest::report(QStringLiteral("POP3"), account.host, account.port,
+                                          ConnectionTest::pop3(account, consent));
+    }
+    if (reports.isEmpty())
+        reports << QStringLiteral("Escribe el servidor SMTP (Host) o el servidor POP3 para probar "
+                                  "la conexión.");
+    Prompter::instance().message(reports.join(QStringLiteral("\n\n")));
+}
+
 void Tpostil::SpeedButton2Click()
 {
     SMTP->abort();
@@ -456,8 +496,7 @@ void Tpostil::SpeedButton3Click()
 
 void Tpostil::SpeedButton4Click()
 {
-    const QString path = Prompter::instance().openFileName(
-        QStringLiteral("Añade un fichero a la lista de envios"), QDir::homePath());
+    const QString path = FileChoice::open(QStringLiteral("Añade un fichero a la lista de envios"));
     if (path.isEmpty())
         return;
     IdMsgSend.addFile(path);

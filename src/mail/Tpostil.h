@@ -82,7 +82,12 @@ private:
     void SpeedButton3Click();
     void SpeedButton4Click();
     void SpeedButton5Click();
+    /// Connects to the SMTP and the POP3 server of the window's fields and shows the dialogue.
+    void probarconexionClick();
     void appendStatusLine(const QString &line);
+    /// The servers, ports and logins the fields hold (a port that is no number throws).
+    SmtpClient::Account smtpAccount() const;
+    Pop3Client::Account pop3Account() const;
     /// Puts the last text ShowStatus kept during a burst into the status bar.
     void showPendingStatus();
 
@@ -154,6 +159,7 @@ private:
     QPushButton *SpeedButton1 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
     QPushButton *SpeedButton3 = nullptr;
+    QPushButton *probarconexion = nullptr;
     QPlainTextEdit *statusbar = nullptr;
 
     QLineEdit *servidor = nullptr;

@@ -47,10 +47,7 @@ void Tpostil::b1Click()
     ShowStatus(MailboxStatus::connecting());
     if (POP->isConnected())
         POP->disconnectFromServer();
-    Pop3Client::Account account{servidor->text().trimmed(),
-                                PostilControls::portNumber(puerto->text()), UserID->text(),
-                                password->text()};
-    POP->connectToServer(account);
+    POP->connectToServer(pop3Account());
     ShowStatus(MailboxStatus::counting());
     const Pop3Client::Statistics statistics = POP->stat();
     m_messageCount = statistics.count;

@@ -84,7 +84,8 @@ void Tpostil::buildMailboxPage(QWidget *page)
               QStringLiteral("Label13"));
     Label13->setGeometry(220, 106, 400, 16);
 
-    cabeceras = named(new QTreeWidget(page), QStringLiteral("cabeceras"));
+    cabeceras = spoken(named(new QTreeWidget(page), QStringLiteral("cabeceras")),
+                       QStringLiteral("Mensajes del buzón"));
     cabeceras->setGeometry(8, 128, 610, 190);
     cabeceras->setHeaderLabels({QStringLiteral("De"), QStringLiteral("Asunto"),
                                 QStringLiteral("Fecha"), QStringLiteral("Byte(s)")});
@@ -102,7 +103,8 @@ void Tpostil::buildMailboxPage(QWidget *page)
         named(PopupMenu2->addAction(QStringLiteral("Seleccionar mensaje para borrar")),
               QStringLiteral("Borrarmensajeseleccionado1"));
 
-    memo2 = logBox(page, QStringLiteral("memo2"), QRect(8, 322, 610, 94));
+    memo2 = spoken(logBox(page, QStringLiteral("memo2"), QRect(8, 322, 610, 94)),
+                   QStringLiteral("Proceso de conexión"));
     StatusBar2 = named(new QStatusBar(page), QStringLiteral("StatusBar2"));
     StatusBar2->setSizeGripEnabled(false);
     StatusBar2->setGeometry(0, 420, 626, 24);
@@ -112,7 +114,8 @@ void Tpostil::buildMailboxPage(QWidget *page)
     statusPanel2->setFixedWidth(200);
     StatusBar2->addWidget(statusPanel1);
     StatusBar2->addWidget(statusPanel2);
-    ProgressBar1 = named(new QProgressBar(page), QStringLiteral("ProgressBar1"));
+    ProgressBar1 = spoken(named(new QProgressBar(page), QStringLiteral("ProgressBar1")),
+                          QStringLiteral("Progreso"));
     ProgressBar1->setGeometry(8, 0, 150, 16);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);

@@ -122,7 +122,8 @@ void Tpostil::buildSendPage(QWidget *page)
     GroupBox2 = named(new QGroupBox(QStringLiteral(" Ficheros adjuntos "), page),
                       QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(408, 182, 214, 180);
-    lvFiles = named(new QTreeWidget(GroupBox2), QStringLiteral("lvFiles"));
+    lvFiles = spoken(named(new QTreeWidget(GroupBox2), QStringLiteral("lvFiles")),
+                     QStringLiteral("Ficheros adjuntos"));
     lvFiles->setGeometry(8, 20, 198, 122);
     // One heading for both columns: the name, then the content type beside it.
     lvFiles->setHeader(new SpanningHeader(lvFiles));
@@ -146,7 +147,13 @@ void Tpostil::buildSendPage(QWidget *page)
                           QRect(108, 366, 100, 26), QStringLiteral("Detiene el envio"));
     SpeedButton3 = button(page, QStringLiteral("SpeedButton3"), QStringLiteral("AYUDA"),
                           QRect(212, 366, 100, 26), QStringLiteral("Como usar este programa"));
-    statusbar = logBox(page, QStringLiteral("statusbar"), QRect(4, 396, 618, 46));
+    // Tries both servers without sending anything.
+    probarconexion = button(page, QStringLiteral("probarconexion"),
+                            QStringLiteral("Probar conexión"), QRect(316, 366, 130, 26),
+                            QStringLiteral("Conecta con los servidores SMTP y POP3 de la ventana y "
+                                           "muestra lo que responden, sin enviar nada"));
+    statusbar = spoken(logBox(page, QStringLiteral("statusbar"), QRect(4, 396, 618, 46)),
+                       QStringLiteral("Proceso de envío"));
 
     connect(SpeedButton1, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { SpeedButton1Click(); }));
@@ -154,6 +161,8 @@ void Tpostil::buildSendPage(QWidget *page)
             ErrorGuard::guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton3, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { SpeedButton3Click(); }));
+    connect(probarconexion, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { probarconexionClick(); }));
     connect(SpeedButton4, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QPushButton::clicked, this,

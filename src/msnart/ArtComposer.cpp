@@ -1,12 +1,14 @@
 #include "msnart/ArtComposer.h"
 
 #include "common/Prompter.h"
+#include "msnart/ArtTargets.h"
 #include "msnart/EmoticonTable.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -57,13 +59,44 @@ void ArtComposer::generar()
     }
     pintar();
     cambiapaletra();
+    writeForTarget();
     // The text is on the clipboard after every composition, ready to paste.
     copyToClipboard();
 }
 
 void ArtComposer::copyToClipboard() const
 {
-    QGuiApplication::clipboard()->setText(m_composedText);
+    if (m_target == 0 || m_message >= m_messages.size())
+        QGuiApplication::clipboard()->setText(m_target == 0 ? m_composedText : QString());
+    else
+        QGuiApplication::clipboard()->setText(m_messages[m_message]);
+}
+
+void ArtComposer::setTarget(int index)
+{
+    m_target = std::clamp(index, 0, int(ArtTargets::all().size()) - 1);
+    writeForTarget();
+    copyToClipboard();
+}
+
+void ArtComposer::nextMessage()
+{
+    if (m_messages.isEmpty())
+        return;
+    m_message = (m_message + 1) % int(m_messages.size());
+    copyToClipboard();
+}
+
+void ArtComposer::writeForTarget()
+{
+    m_message = 0;
+    if (m_target == 0) {
+        m_messages = {m_composedText};
+        return;
+    }
+    const ArtTargets::Target &target = ArtTargets::all()[std::size_t(m_target)];
+    m_messages =
+        ArtTargets::messages(ArtTargets::lines(m_workingGrid, target.writing), target.limit);
 }
 
 void ArtComposer::pintar()

@@ -32,8 +32,21 @@ public:
     void cambiaimagen();
     /// Puts the slots' codes into the working grid, paints the preview and builds the text.
     void generar();
-    /// Puts the composed text on the clipboard.
+    /// Puts the composed text on the clipboard: for the classic target the whole text, for
+    /// another the message shown now.
     void copyToClipboard() const;
+
+    /// Writes the composition for target `index` of ArtTargets::all() from now on (0, the
+    /// classic messenger, at first) and copies it.
+    void setTarget(int index);
+    int target() const { return m_target; }
+    /// The composition as the target writes it, in messages (one for the classic target);
+    /// empty when a row alone does not fit in one.
+    const QStringList &messages() const { return m_messages; }
+    /// The message on the clipboard, from 0.
+    int message() const { return m_message; }
+    /// Puts the next message on the clipboard, after the last the first again.
+    void nextMessage();
 
     const QString &currentEntry() const { return m_currentEntry; }
     const QStringList &workingGrid() const { return m_workingGrid; }
@@ -43,6 +56,7 @@ public:
 private:
     void pintar();
     void cambiapaletra();
+    void writeForTarget();
 
     const ArtCatalogue &m_catalogue;
     std::array<std::optional<int>, slotCount> m_selections;
@@ -50,4 +64,7 @@ private:
     QStringList m_workingGrid;
     QString m_composedText;
     QImage m_preview;
+    int m_target = 0;
+    QStringList m_messages;
+    int m_message = 0;
 };

@@ -37,8 +37,14 @@ QSize EmoticonItemDelegate::sizeHint(const QStyleOptionViewItem &option,
 EmoticonSelector::EmoticonSelector(QWidget *parent) : QComboBox(parent)
 {
     setItemDelegate(new EmoticonItemDelegate(this));
-    for (int index = 0; index < EmoticonTable::count; ++index)
+    for (int index = 0; index < EmoticonTable::count; ++index) {
         addItem(EmoticonTable::code(index));
+        // The list shows the code beside the picture; a screen reader says what it shows too.
+        setItemData(
+            index,
+            QStringLiteral("%1, %2").arg(EmoticonTable::code(index), EmoticonTable::shows(index)),
+            Qt::AccessibleTextRole);
+    }
     setCurrentIndex(-1);
 }
 

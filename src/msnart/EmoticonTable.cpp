@@ -18,6 +18,52 @@ const std::array<const char *, count> shortcuts = {
     "(6)", "(L)", "(U)", "(K)", "(G)", "(F)", "(W)", "(P)", "(~)", "(T)", "(@)",
     "(&)", "(C)", "(I)", "(S)", "(*)", "(8)", "(E)", "(^)", "(O)", "(M)"};
 
+const std::array<const char *, count> descriptions = {
+    "pulgar hacia arriba",
+    "pulgar hacia abajo",
+    "jarra de cerveza",
+    "copa de cóctel",
+    "figura azul",
+    "figura verde",
+    "murciélago",
+    "figura con los brazos hacia la derecha",
+    "figura con los brazos hacia la izquierda",
+    "cara sonriente",
+    "cara riendo",
+    "cara de sorpresa",
+    "cara sacando la lengua",
+    "cara guiñando un ojo",
+    "cara triste",
+    "cara confundida",
+    "cara decepcionada",
+    "cara llorando",
+    "cara sonrojada",
+    "cara con gafas de sol",
+    "cara roja de enfado",
+    "cara de ángel",
+    "cara de diablo",
+    "corazón rojo",
+    "corazón roto",
+    "labios rojos",
+    "caja de regalo",
+    "rosa roja",
+    "rosa marchita",
+    "cámara de fotos",
+    "rollo de película",
+    "auricular de teléfono",
+    "cara de gato",
+    "cara de perro",
+    "taza de café",
+    "bombilla",
+    "luna creciente",
+    "estrella",
+    "nota musical",
+    "sobre",
+    "tarta de cumpleaños",
+    "reloj",
+    "dos figuras, verde y azul",
+};
+
 std::array<QImage, count> loadPictures()
 {
     initMsnartResources();
@@ -48,6 +94,11 @@ std::optional<int> indexOfCode(QStringView code)
     if (index >= count)
         return std::nullopt;
     return index;
+}
+
+QString shows(int index)
+{
+    return QString::fromUtf8(descriptions.at(index));
 }
 
 const QImage &picture(int index)

@@ -16,6 +16,8 @@ QString code(int index);
 QString shortcut(int index);
 /// The index a code stands for: exactly two decimal digits naming an entry, else nullopt.
 std::optional<int> indexOfCode(QStringView code);
+/// What the picture shows, in Spanish, for a screen reader ("pulgar hacia arriba").
+QString shows(int index);
 /// The 16 x 16 picture of the emoticon.
 const QImage &picture(int index);
 } // namespace EmoticonTable

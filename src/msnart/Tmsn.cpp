@@ -2,9 +2,11 @@
 
 #include "common/ControlNames.h"
 #include "common/ErrorGuard.h"
+#include "common/LocaleText.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "common/WhiteBackground.h"
+#include "msnart/ArtTargets.h"
 #include "msnart/EmoticonSelector.h"
 
 #include <QComboBox>
@@ -30,6 +32,14 @@ QLabel *caption(QWidget *window, const QString &name, const QString &text, int x
     return label;
 }
 
+// A count with the suite's thousands grouping, also for four digits ("2.000").
+QString grouped(int count)
+{
+    QString text = LocaleText::number(count);
+    text.chop(3); // the decimal separator and the two decimals
+    return text;
+}
+
 QComboBox *entrySelector(QWidget *window, const QString &name, const QStringList &items, int x)
 {
     auto *selector = named(new QComboBox(window), name);
@@ -53,7 +63,8 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
 {
     setObjectName(QStringLiteral("Tmsn"));
     setWindowTitle(QStringLiteral("KorMSN 1.1"));
-    setFixedSize(381, 372);
+    // 381 x 372 for the art, and below it the row that chooses the target app.
+    setFixedSize(381, 452);
     WhiteBackground::paint(*this);
 
     const ArtCatalogue &catalogue = ArtCatalogue::standard();
@@ -99,6 +110,21 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
                           QStringLiteral("Vista previa del dibujo"));
     Image1->setGeometry(2, 2, ArtComposer::previewWidth, ArtComposer::previewHeight);
 
+    Label8 = caption(this, QStringLiteral("Label8"), QStringLiteral("Destino"), 12, 368);
+    destino = named(new QComboBox(this), QStringLiteral("destino"));
+    for (const ArtTargets::Target &target : ArtTargets::all())
+        destino->addItem(target.name);
+    destino->setGeometry(12, 386, 170, destino->sizeHint().height());
+    captioned(destino, Label8);
+    siguiente = named(new QPushButton(QStringLiteral("Siguiente mensaje"), this),
+                      QStringLiteral("siguiente"));
+    siguiente->setGeometry(190, 386, 178, destino->height());
+    siguiente->setToolTip(
+        QStringLiteral("Pone en el portapapeles el siguiente mensaje de los que forman el dibujo"));
+    cuenta = named(new QLabel(this), QStringLiteral("cuenta"));
+    cuenta->setWordWrap(true);
+    cuenta->setGeometry(12, 386 + destino->height() + 4, 357, 36);
+
     connect(tipo, &QComboBox::activated, this,
             ErrorGuard::guarded([this](int index) { ComboBox1Change(index); }));
     connect(tipo2, &QComboBox::activated, this,
@@ -113,6 +139,10 @@ Tmsn::Tmsn([[maybe_unused]] ToolHost &host, QWidget *owner)
     }
     connect(FlatButton2, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { SpeedButton2Click(); }));
+    connect(destino, &QComboBox::activated, this,
+            ErrorGuard::guarded([this](int index) { destinoChange(index); }));
+    connect(siguiente, &QPushButton::clicked, this,
+            ErrorGuard::guarded([this] { siguienteClick(); }));
 
     ErrorGuard::run([this] {
         m_composer.generar();
@@ -154,6 +184,46 @@ void Tmsn::SpeedButton2Click()
     Prompter::instance().message(hint);
 }
 
+void Tmsn::destinoChange(int index)
+{
+    m_composer.setTarget(index);
+    showCount();
+}
+
+void Tmsn::siguienteClick()
+{
+    m_composer.nextMessage();
+    showCount();
+}
+
+void Tmsn::showCount()
+{
+    const ArtTargets::Target &target = ArtTargets::all()[std::size_t(m_composer.target())];
+    const QStringList &messages = m_composer.messages();
+    // Counted as the app counts what is pasted: a line break is one character.
+    const int characters = ArtTargets::length(
+        m_composer.target() == 0
+            ? QString(m_composer.composedText()).remove(QLatin1Char('\r'))
+            : ArtTargets::lines(m_composer.workingGrid(), target.writing).join(QLatin1Char('\n')));
+    siguiente->setEnabled(messages.size() > 1);
+    if (target.limit == 0) {
+        cuenta->setText(QStringLiteral("%1: %2 caracteres").arg(target.app, grouped(characters)));
+    } else if (messages.isEmpty()) {
+        cuenta->setText(QStringLiteral("%1: una fila pasa de %2 caracteres, el límite de un "
+                                       "mensaje; no se puede partir por filas")
+                            .arg(target.app, grouped(target.limit)));
+    } else if (messages.size() == 1) {
+        cuenta->setText(QStringLiteral("%1: %2 caracteres de %3 como máximo")
+                            .arg(target.app, grouped(characters), grouped(target.limit)));
+    } else {
+        cuenta->setText(QStringLiteral("%1: %2 caracteres, más de %3: en %4 mensajes; el %5 está "
+                                       "en el portapapeles")
+                            .arg(target.app, grouped(characters), grouped(target.limit))
+                            .arg(messages.size())
+                            .arg(m_composer.message() + 1));
+    }
+}
+
 void Tmsn::chooseEntry(const QString &name)
 {
     if (const ArtEntry *entry = ArtCatalogue::standard().find(name)) {
@@ -176,4 +246,5 @@ void Tmsn::showComposition()
     for (int slot = 0; slot < slotCount; ++slot)
         m_slotSelectors[slot]->setCurrentIndex(m_composer.selection(slot).value_or(-1));
     Image1->setPixmap(QPixmap::fromImage(m_composer.preview()));
+    showCount();
 }

@@ -26,6 +26,10 @@ private:
     void tipo2Change(int index);
     void FlatComboBox1Change(int slot, int index);
     void SpeedButton2Click();
+    void destinoChange(int index);
+    void siguienteClick();
+    /// The count of the composition as the target writes it, against the target's limit.
+    void showCount();
 
     /// Shows, hides and captions the slot selectors as `name` asks, then composes it.
     void chooseEntry(const QString &name);
@@ -48,6 +52,11 @@ private:
     QPushButton *FlatButton2;
     QFrame *Panel1;
     QLabel *Image1;
+    // The app the art is for, its count, its next message.
+    QLabel *Label8;
+    QComboBox *destino;
+    QPushButton *siguiente;
+    QLabel *cuenta;
     std::array<QLabel *, slotCount> m_slotLabels;
     std::array<EmoticonSelector *, slotCount> m_slotSelectors;
 };

@@ -40,8 +40,7 @@ Tconsupermiso::Tconsupermiso(ToolHost &, QWidget *owner)
     WhiteBackground::paint(*this);
     setFixedSize(568, 481);
 
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAccessibleName(QStringLiteral("Image1"));
+    namedPicture(Image1, QStringLiteral("Image1"), QStringLiteral("Logotipo de Consupermiso"));
     Image1->setPixmap(QPixmap(QStringLiteral(":/shell/consupermiso.png")));
     Image1->setFixedSize(257, 57);
 
@@ -49,7 +48,7 @@ Tconsupermiso::Tconsupermiso(ToolHost &, QWidget *owner)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("Memo1"));
+    spoken(Memo1, QStringLiteral("Cómo funciona Consupermiso"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setPlainText(Explanation);
     auto *panelLayout = new QVBoxLayout(Panel1);
@@ -66,7 +65,6 @@ Tconsupermiso::Tconsupermiso(ToolHost &, QWidget *owner)
     Label2->setPalette(maroon);
 
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
     Edit1->setText(Deployment::sponsorUrl());
     captioned(Edit1, Label2);

@@ -1,5 +1,6 @@
 #include "shell/Tinstrucciones.h"
 
+#include "common/ControlNames.h"
 #include "common/ScreenCentre.h"
 
 #include <QPlainTextEdit>
@@ -11,11 +12,11 @@ Tinstrucciones::Tinstrucciones(QWidget *owner)
       Memo1(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("Tinstrucciones"));
-    setWindowTitle(QString());
+    setWindowTitle(title(QString()));
     setFixedSize(466, 362);
 
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("Memo1"));
+    spoken(Memo1, QStringLiteral("Texto de la ayuda"));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -38,8 +39,15 @@ Tinstrucciones::Tinstrucciones(QWidget *owner)
     ScreenCentre::place(*this);
 }
 
-void Tinstrucciones::fillAndShow(const QStringList &lines)
+QString Tinstrucciones::title(const QString &tool)
 {
+    return QStringLiteral("Ayuda de %1").arg(tool.isEmpty() ? QStringLiteral("Korvanix") : tool);
+}
+
+void Tinstrucciones::fillAndShow(const QStringList &lines, const QString &tool)
+{
+    // One window serves every tool: its title says whose text it holds.
+    setWindowTitle(title(tool));
     Memo1->clear();
     for (const QString &line : lines)
         Memo1->appendPlainText(line);

@@ -13,7 +13,11 @@ public:
     explicit Tinstrucciones(QWidget *owner = nullptr);
 
     /// Clears the text, appends `lines` one by one, shows the window and brings it to the front.
-    void fillAndShow(const QStringList &lines);
+    /// The title names `tool`, the tool whose help it shows (the suite when empty).
+    void fillAndShow(const QStringList &lines, const QString &tool = QString());
+
+    /// "Ayuda de <tool>", "Ayuda de Korvanix" without one.
+    static QString title(const QString &tool);
 
 private:
     QPlainTextEdit *Memo1;

@@ -1,5 +1,6 @@
 #include "shell/Tnovedades.h"
 
+#include "common/ControlNames.h"
 #include "common/ScreenCentre.h"
 #include "common/WhiteBackground.h"
 
@@ -17,7 +18,7 @@ Tnovedades::Tnovedades(ToolHost &, QWidget *owner)
     WhiteBackground::paint(*this);
 
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("Memo1"));
+    spoken(Memo1, QStringLiteral("Novedades de cada versión"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFile history(QStringLiteral(":/shell/novedades.txt"));

@@ -27,6 +27,18 @@ QString mailNotice()
         .arg(Deployment::makerUrl());
 }
 
+// The hint and the message of "Versión" say the same: the option is off, the web has the rest.
+QString versionHint()
+{
+    return QStringLiteral("Opción deshabilitada: la versión más reciente se encuentra en la web "
+                          "del autor");
+}
+
+QString versionNotice()
+{
+    return QStringLiteral("%1: %2").arg(versionHint(), Deployment::makerUrl());
+}
+
 QString disabledNotice()
 {
     return QStringLiteral("Esta opción está deshabilitada. Encontrarás más información en la web "
@@ -154,12 +166,7 @@ std::vector<ToolEntry> entries()
          "Información sobre las novedades de esta versión y las anteriores",
          {},
          opens<Tnovedades>()},
-        {suite,
-         "SpeedButton18",
-         "Versión",
-         "Comprueba y descarga via internet la versión mas reciente del programa",
-         disabledNotice(),
-         {}},
+        {suite, "SpeedButton18", "Versión", versionHint(), versionNotice(), {}},
         {suite,
          "SpeedButton19",
          "Contactar con el autor",

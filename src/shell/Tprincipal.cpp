@@ -1,6 +1,7 @@
 #include "shell/Tprincipal.h"
 
 #include "common/BuiltInImage.h"
+#include "common/ControlNames.h"
 #include "common/Deployment.h"
 #include "common/ErrorGuard.h"
 #include "common/Prompter.h"
@@ -20,6 +21,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -66,7 +69,8 @@ Tprincipal::Tprincipal(LauncherOptions options, QWidget *parent)
     setObjectName(QStringLiteral("Tprincipal"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowSystemMenuHint);
-    setWindowTitle(QString());
+    // No title bar shows it; screen readers and window lists name the launcher by it.
+    setWindowTitle(QStringLiteral("Korvanix"));
     // The thin border lies outside the 576 x 201 client area, as a title-less frame's would; the
     // area is wider only where the desktop's font needs it for the longest hint.
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -94,7 +98,7 @@ Tprincipal::Tprincipal(LauncherOptions options, QWidget *parent)
     m_dragger.watch(Panel1);
 
     dndarchivo->setObjectName(QStringLiteral("dndarchivo"));
-    dndarchivo->setAccessibleName(QStringLiteral("dndarchivo"));
+    spoken(dndarchivo, QStringLiteral("Archivo de configuración"));
     dndarchivo->setReadOnly(true);
     dndarchivo->setFocusPolicy(Qt::NoFocus);
     dndarchivo->setText(QStringLiteral("noexiste"));
@@ -132,8 +136,7 @@ Tprincipal::~Tprincipal()
 
 void Tprincipal::buildTopRow()
 {
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAccessibleName(QStringLiteral("Image1"));
+    namedPicture(Image1, QStringLiteral("Image1"), QStringLiteral("Logotipo de Korvanix"));
     Image1->setGeometry(1, 1, 450, 71);
     Image1->setPixmap(BuiltInImage::png(QStringLiteral(":/banner.png")));
     m_dragger.watch(Image1);
@@ -162,19 +165,15 @@ void Tprincipal::buildTopRow()
 void Tprincipal::buildTabs()
 {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setAccessibleName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(1, 72, m_clientWidth, 112);
     PageControl1->setDocumentMode(true);
     for (const QString &tab : ToolTable::tabs()) {
         auto *page = new QWidget;
         page->setObjectName(tab);
         paintWhite(page);
-        auto *row = new QHBoxLayout(page);
-        row->setContentsMargins(4, 4, 4, 4);
-        row->setSpacing(2);
         for (const ToolEntry &entry : m_options.tools) {
             if (entry.tab == tab)
-                row->addWidget(addToolButton(page, entry));
+                addToolButton(page, entry);
         }
         if (tab == ToolTable::tabs().constLast()) {
             auto *address = new QLabel(Deployment::makerUrl(), page);
@@ -182,12 +181,30 @@ void Tprincipal::buildTabs()
             QPalette grey = address->palette();
             grey.setColor(QPalette::WindowText, Qt::gray);
             address->setPalette(grey);
-            row->addWidget(address);
         }
-        row->addStretch();
         PageControl1->addTab(page, tab);
     }
     PageControl1->setCurrentIndex(0);
+    layOutPage(PageControl1->widget(0));
+    // The other pages are laid out, and their glyphs drawn, when they are first shown: their
+    // buttons exist from the start, but measuring and painting them would delay the first frame.
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { layOutPage(PageControl1->widget(index)); });
+}
+
+void Tprincipal::layOutPage(QWidget *page)
+{
+    if (!page || page->layout())
+        return;
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(2);
+    for (QWidget *control : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (auto *button = qobject_cast<QToolButton *>(control))
+            button->setIcon(glyph(button->text()));
+        row->addWidget(control);
+    }
+    row->addStretch();
 }
 
 QToolButton *Tprincipal::addToolButton(QWidget *page, const ToolEntry &entry)
@@ -195,12 +212,13 @@ QToolButton *Tprincipal::addToolButton(QWidget *page, const ToolEntry &entry)
     auto *button = new QToolButton(page);
     button->setObjectName(entry.objectName);
     button->setText(entry.caption);
-    button->setIcon(glyph(entry.caption));
     button->setIconSize(QSize(28, 28));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setMinimumSize(102, 66);
     button->setEnabled(entry.isEnabled());
+    // Read by a screen reader with the caption, and shown below when the button gets focus.
+    button->setAccessibleDescription(entry.hint);
     m_hints[button] = entry.hint;
     button->installEventFilter(this);
     connect(button, &QToolButton::clicked, this,
@@ -211,9 +229,30 @@ QToolButton *Tprincipal::addToolButton(QWidget *page, const ToolEntry &entry)
 int Tprincipal::clientWidthForHints() const
 {
     const QFontMetrics metrics(Panel1->font());
-    int widest = metrics.horizontalAdvance(restingNotice());
+    QStringList texts{restingNotice()};
     for (const ToolEntry &entry : m_options.tools)
-        widest = std::max(widest, metrics.horizontalAdvance(entry.hint));
+        texts << entry.hint;
+    // Shaping every text costs more than the first frame's own text: only the texts that the
+    // sum of their letters' advances puts near the widest are measured whole. Kerning moves a
+    // width by far less than the margin, so the widest is always among them.
+    std::map<QChar, int> advances;
+    std::vector<int> estimates;
+    for (const QString &text : std::as_const(texts)) {
+        int estimate = 0;
+        for (const QChar c : text) {
+            auto [at, added] = advances.try_emplace(c, 0);
+            if (added)
+                at->second = metrics.horizontalAdvance(c);
+            estimate += at->second;
+        }
+        estimates.push_back(estimate);
+    }
+    const int most = *std::max_element(estimates.begin(), estimates.end());
+    int widest = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (estimates[std::size_t(i)] * 10 >= most * 9)
+            widest = std::max(widest, metrics.horizontalAdvance(texts[i]));
+    }
     const int chrome = 2 * Panel1->indent() + 2 * Panel1->lineWidth() + 2;
     return std::max(576, widest + chrome);
 }
@@ -239,7 +278,17 @@ void Tprincipal::showHelp(const QStringList &lines)
     // Made at the first need: nothing shows it before, and its font costs at start-up.
     if (!m_help)
         m_help = new Tinstrucciones(this);
-    m_help->fillAndShow(lines);
+    // The tool whose help button was pressed is the active window (or owns it).
+    QString tool;
+    const QWidget *active = QApplication::activeWindow();
+    for (const ToolEntry &entry : m_options.tools) {
+        const QWidget *window = m_tools.window(entry.objectName);
+        if (window && active && (window == active || window->isAncestorOf(active))) {
+            tool = entry.caption;
+            break;
+        }
+    }
+    m_help->fillAndShow(lines, tool);
 }
 
 QWidget *Tprincipal::toolWindow(const QString &objectName) const
@@ -353,9 +402,10 @@ bool Tprincipal::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-        if (event->type() == QEvent::Enter)
+        // The keyboard shows the hint as the mouse does.
+        if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn)
             Panel1->setText(hint->second);
-        else if (event->type() == QEvent::Leave)
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::FocusOut)
             Panel1->setText(restingNotice());
     }
     return QFrame::eventFilter(watched, event);

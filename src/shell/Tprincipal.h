@@ -58,6 +58,8 @@ private:
     void buildTopRow();
     void buildTabs();
     QToolButton *addToolButton(QWidget *page, const ToolEntry &entry);
+    /// Lays out a page's buttons and draws their glyphs, once, when the page is first shown.
+    void layOutPage(QWidget *page);
     void toolButtonClick(const ToolEntry &entry);
     void SpeedButton2Click();
     void SpeedButton3Click();

@@ -10,6 +10,11 @@
 Users "prueba1" .. "prueba20", password "secreto"; each user's Maildir is
 STATE_DIR/mail/<user>/Maildir. Received SMTP messages are stored as STATE_DIR/smtp-*/N.eml with
 N.json holding the envelope.
+
+Dovecot's mail processes run as the user "dovecot" when started as root: when that user cannot
+pass a folder on the way to STATE_DIR (a clone in root's 0700 home), the servers keep their
+state in a folder of their own under the temporary folder, named in servers.ini, and stop
+removes it.
 """
 import os
 import pwd
@@ -17,8 +22,10 @@ import grp
 import shutil
 import signal
 import socket
+import stat
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -199,19 +206,59 @@ def write_users(state):
             f.write(f"{user}:{{PLAIN}}{PASSWORD}:{uid}:{gid}::{home}::\n")
 
 
+def closed_folder(path):
+    """The first folder on the way to path that other users may not pass, else None."""
+    path = os.path.abspath(path)
+    while True:
+        if not os.stat(path).st_mode & stat.S_IXOTH:
+            return path
+        parent = os.path.dirname(path)
+        if parent == path:
+            return None
+        path = parent
+
+
+def server_folder(state):
+    """Where the servers keep their state: STATE_DIR, or a folder the dovecot user can reach."""
+    if os.getuid() != 0:
+        return state
+    closed = closed_folder(os.path.dirname(state))
+    if closed is None:
+        return state
+    own = tempfile.mkdtemp(prefix="korvanix-mail-")
+    os.chmod(own, 0o755)
+    if closed_folder(own) is not None:
+        shutil.rmtree(own, ignore_errors=True)
+        raise SystemExit(
+            f"Dovecot's user 'dovecot' cannot pass {closed} (mode "
+            f"{stat.S_IMODE(os.stat(closed).st_mode):04o}), nor reach the temporary folder "
+            f"{tempfile.gettempdir()}: set TMPDIR to a folder every user may pass, or build "
+            f"outside {closed}.")
+    return own
+
+
 def start(state):
     stop(state)
     shutil.rmtree(state, ignore_errors=True)
     os.makedirs(state)
+    servers = server_folder(state)
+    with open(os.path.join(state, "pids"), "w") as f:
+        if servers != state:
+            f.write(f"state {servers}\n")
+    run_servers(servers, state)
+
+
+def run_servers(state, public):
+    """Starts the servers with their files in state; the pids and servers.ini go to public."""
     cert, key = make_certificate(state)
     write_users(state)
     pop_plain, pop_plain_pid = start_dovecot(state, "dovecot-plain")
     pop_tls, pop_tls_pid = start_dovecot(state, "dovecot-tls", cert, key)
     smtp_plain, smtp_plain_pid = start_smtp(state, "smtp-plain", False, cert, key)
     smtp_tls, smtp_tls_pid = start_smtp(state, "smtp-tls", True, cert, key)
-    with open(os.path.join(state, "pids"), "w") as f:
+    with open(os.path.join(public, "pids"), "a") as f:
         f.write(f"pidfile {pop_plain_pid}\npidfile {pop_tls_pid}\npid {smtp_plain_pid}\npid {smtp_tls_pid}\n")
-    with open(os.path.join(state, "servers.ini"), "w") as f:
+    with open(os.path.join(public, "servers.ini"), "w") as f:
         f.write("[servers]\n"
                 f"pop3_plain={pop_plain}\npop3_tls={pop_tls}\n"
                 f"smtp_plain={smtp_plain}\nsmtp_tls={smtp_tls}\n"
@@ -250,8 +297,12 @@ def stop(state):
     for kind, value in entries:
         if kind == "pidfile":
             stop_pidfile(value)
-        else:
+        elif kind == "pid":
             stop_pid(int(value))
+    # The servers' own folder outside STATE_DIR, once they are gone.
+    for kind, value in entries:
+        if kind == "state" and os.path.basename(value).startswith("korvanix-mail-"):
+            shutil.rmtree(value, ignore_errors=True)
     os.remove(os.path.join(state, "pids"))
 
 

@@ -8,6 +8,7 @@
 #include "mail/OutgoingMessage.h"
 #include "mail/ReceivedMessage.h"
 #include "mail/SecretStore.h"
+#include "mail/SendCheck.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -257,6 +258,40 @@ private slots:
                  QStringLiteral("predefpass")); // the plain old value was replaced
         QVERIFY(ini.readString(QStringLiteral("Postil_smtp"), QStringLiteral("passw"))
                     .startsWith(QStringLiteral("kvx1:")));
+    }
+
+    // The words people use for an attachment, and words that only look like them.
+    void mentionsAttachment_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("mentions");
+        const auto row = [](const char *text, bool mentions) {
+            QTest::newRow(text) << QString::fromUtf8(text) << mentions;
+        };
+        row("Le adjuntamos la factura", true);
+        row("archivo adjuntado", true);
+        row("Os remito anexo el contrato", true);
+        row("La lista va adjunta.", true);
+        row("ADJUNTÉ EL INFORME", true);
+        row("adjunte el informe", true);
+        row("Anexos: dos planos", true);
+        row("te paso el documento", true);
+        row("Te envio los ficheros", true);
+        row("Os mandamos unas fotografías", true);
+        row("¿Te envío el archivo?\nSaludos", true);
+        row("sinadjunto", false);
+        row("readjuntar", false);
+        row("la anexión del territorio", false);
+        row("paso a paso, sin prisa", false);
+        row("el archivo está en el servidor", false);
+        row("", false);
+    }
+    void mentionsAttachment()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, mentions);
+        QCOMPARE(SendCheck::mentionsAttachment(text, QString()), mentions);
+        QCOMPARE(SendCheck::mentionsAttachment(QStringLiteral("Hola"), text), mentions);
     }
 
     void safeName_data()

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -291,8 +292,8 @@ private slots:
                                                   << "te envio el archivo" << false << true;
         QTest::newRow("a file is attached") << "Adjunto"
                                             << "" << true << false;
-        QTest::newRow("another word") << "Adjuntamos"
-                                      << "adjuntar luego" << false << false;
+        QTest::newRow("inside another word") << "Readjuntos"
+                                             << "sinadjunto" << false << false;
     }
     void forgottenAttachment()
     {
@@ -702,6 +703,92 @@ private slots:
         QVERIFY(
             w.prompter.messages[0].contains(QStringLiteral("certificado del servidor 127.0.0.1")));
         QCOMPARE(w.get<QLabel>("label3")->text(), QStringLiteral("?"));
+    }
+
+    // "Probar conexión" against both servers: the dialogue as it happened, no secret in it, and
+    // the verdict.
+    void connectionTest_data()
+    {
+        QTest::addColumn<QString>("smtp");
+        QTest::addColumn<QString>("pop");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("askForPlain");
+        QTest::addColumn<QString>("verdict"); // both servers'
+        QTest::newRow("TLS, right password") << "smtp_tls"
+                                             << "pop3_tls" << QString() << false << "todo correcto";
+        QTest::newRow("TLS, wrong password")
+            << "smtp_tls"
+            << "pop3_tls"
+            << "malaclave" << false << "usuario o contraseña rechazados";
+        QTest::newRow("no TLS, password kept")
+            << "smtp_plain"
+            << "pop3_plain" << QString() << true
+            << "el servidor no ofrece cifrado; la contraseña no se ha enviado";
+        QTest::newRow("no TLS, clear text allowed")
+            << "smtp_plain"
+            << "pop3_plain" << QString() << false << "el servidor no ofrece cifrado";
+    }
+    void connectionTest()
+    {
+        QFETCH(QString, smtp);
+        QFETCH(QString, pop);
+        QFETCH(QString, password);
+        QFETCH(bool, askForPlain);
+        QFETCH(QString, verdict);
+        qputenv("SSL_CERT_FILE", w_cert().toLocal8Bit());
+        Window w(askForPlain);
+        const QString secret = password.isEmpty() ? w.servers.password() : password;
+        w.smtp(w.servers.port(qPrintable(smtp)), QStringLiteral("prueba"), secret);
+        w.pop(w.servers.port(qPrintable(pop)), QStringLiteral("prueba9"));
+        w.set("password", secret);
+        const int stored = storedMessages(w.servers.value("smtp_tls_store")).size() +
+                           storedMessages(w.servers.value("smtp_plain_store")).size();
+        w.press("probarconexion");
+        QCOMPARE(w.prompter.messages.size(), 1);
+        const QString report = w.prompter.messages[0];
+        const QStringList parts = report.split(QStringLiteral("\n\n"));
+        QCOMPARE(parts.size(), 2);
+        QVERIFY2(parts[0].startsWith(QStringLiteral("Prueba de conexión SMTP con 127.0.0.1:")),
+                 qPrintable(report));
+        QVERIFY2(parts[1].startsWith(QStringLiteral("Prueba de conexión POP3 con 127.0.0.1:")),
+                 qPrintable(report));
+        for (const QString &part : parts) {
+            QVERIFY2(part.endsWith(QStringLiteral("\nResultado: ") + verdict), qPrintable(part));
+            QVERIFY2(part.contains(QStringLiteral("\n< ")), qPrintable(part)); // the greeting
+            QCOMPARE(part.contains(QStringLiteral("* Conexión cifrada con TLS")),
+                     !smtp.endsWith(QStringLiteral("plain")));
+        }
+        QVERIFY(parts[0].contains(QStringLiteral("\n> EHLO ")));
+        QVERIFY(parts[1].contains(QStringLiteral("\n> CAPA")));
+        // Neither the password nor any encoding of it; the commands that carry it are masked.
+        const QByteArray bytes = secret.toUtf8();
+        for (const QString &hidden :
+             {secret, QString::fromLatin1(bytes.toBase64()),
+              QString::fromLatin1((QByteArray("\0prueba\0", 8) + bytes).toBase64())})
+            QVERIFY2(!report.contains(hidden), qPrintable(report));
+        const bool sentPassword = !verdict.contains(QStringLiteral("no se ha enviado"));
+        QCOMPARE(report.contains(QStringLiteral("> PASS ********")), sentPassword);
+        QCOMPARE(report.contains(QStringLiteral("> AUTH ")), sentPassword);
+        // Nothing was sent.
+        QCOMPARE(storedMessages(w.servers.value("smtp_tls_store")).size() +
+                     storedMessages(w.servers.value("smtp_plain_store")).size(),
+                 stored);
+    }
+
+    void connectionTestWithoutAServer()
+    {
+        Window w;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        w.smtp(port, QString(), QString());
+        w.press("probarconexion");
+        QCOMPARE(w.prompter.messages.size(), 1);
+        QVERIFY2(w.prompter.messages[0].contains(
+                     QStringLiteral("\nResultado: no se ha podido conectar: ")),
+                 qPrintable(w.prompter.messages[0]));
+        QVERIFY(!w.prompter.messages[0].contains(QStringLiteral("POP3")));
     }
 
 private:

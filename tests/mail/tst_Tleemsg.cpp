@@ -1,5 +1,8 @@
+#include "common/FileChoice.h"
+#include "FakeToolHost.h"
 #include "mail/ReceivedMessage.h"
 #include "mail/Tleemsg.h"
+#include "mail/Tpostil.h"
 #include "mail/Uudecode.h"
 #include "ScriptedPrompter.h"
 
@@ -7,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -76,10 +80,23 @@ struct RecordingPrompter : ScriptedPrompter
     QString saveFileName(const QString &caption, const QString &proposed,
                          const QString &filter) override
     {
-        proposals << proposed;
+        proposals << QFileInfo(proposed).fileName();
+        starts << QFileInfo(proposed).path();
         return ScriptedPrompter::saveFileName(caption, proposed, filter);
     }
-    QStringList proposals;
+    QString openFileName(const QString &caption, const QString &folder,
+                         const QString &filter) override
+    {
+        starts << folder;
+        return ScriptedPrompter::openFileName(caption, folder, filter);
+    }
+    QString folderName(const QString &caption, const QString &folder) override
+    {
+        starts << folder;
+        return ScriptedPrompter::folderName(caption, folder);
+    }
+    QStringList proposals; // the names save dialogs proposed
+    QStringList starts;    // the folder every dialog started in
 };
 
 QByteArray withAttachments(const QList<QPair<QByteArray, QByteArray>> &files)
@@ -188,6 +205,34 @@ private slots:
         v.trigger("Guardarmensajeseleccionado1");
         QCOMPARE(contents(out.filePath(QStringLiteral("elegido.txt"))), QByteArray("primero"));
         QCOMPARE(v.prompter.messages, QStringList{QStringLiteral("Proceso terminado")});
+    }
+
+    // The viewer's save dialogs and Postil's "+" start in the folder the last dialog used (the
+    // home folder before any), the attachment's name proposed there.
+    void dialogsStartInTheLastFolder()
+    {
+        {
+            QTemporaryDir gone;
+            FileChoice::remember(gone.path());
+        }
+        Viewer v;
+        v.open(Alternative);
+        QTemporaryDir first;
+        QTemporaryDir second;
+        v.parts()->topLevelItem(0)->setSelected(true);
+        v.prompter.fileAnswers.enqueue(first.filePath(QStringLiteral("elegido.txt")));
+        v.trigger("Guardarmensajeseleccionado1");
+        v.prompter.fileAnswers.enqueue(QString());
+        v.trigger("Guardarmensajeseleccionado1");
+        v.prompter.fileAnswers.enqueue(second.path());
+        v.trigger("GuardarTODOSlosmensajes1");
+        FakeToolHost host;
+        Tpostil postil(host, *v.viewer, nullptr, std::nullopt);
+        v.prompter.fileAnswers.enqueue(QString());
+        postil.findChild<QPushButton *>(QStringLiteral("SpeedButton4"))->click();
+        QCOMPARE(v.prompter.starts,
+                 QStringList({QDir::homePath(), first.path(), first.path(), second.path()}));
+        QCOMPARE(v.prompter.proposals, QStringList({"Datos.txt", "Datos.txt"}));
     }
 
     void saveAllStaysInTheFolder()

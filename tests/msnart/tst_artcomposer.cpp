@@ -1,5 +1,6 @@
 #include "msnart/ArtCatalogue.h"
 #include "msnart/ArtComposer.h"
+#include "msnart/ArtTargets.h"
 #include "msnart/EmoticonTable.h"
 
 #include "ScriptedPrompter.h"
@@ -80,6 +81,13 @@ private slots:
     void previewPitchAndEdge();
     void clipboardAfterEveryComposition();
     void badCellShowsErrorAndStillBuildsText();
+
+    void targetSymbols_data();
+    void targetSymbols();
+    void messagesSplitAtRows_data();
+    void messagesSplitAtRows();
+    void everyBannerFitsEveryApp();
+    void targetOnTheClipboard();
 };
 
 void TestArtComposer::emoticonCodes_data()
@@ -382,6 +390,114 @@ void TestArtComposer::badCellShowsErrorAndStillBuildsText()
     // The text skips the cell that names no emoticon.
     QCOMPARE(composer.composedText(), QStringLiteral(":)(L)\r\n:):)\r\n:):)\r\n"));
     QCOMPARE(QGuiApplication::clipboard()->text(), composer.composedText());
+}
+
+// Unicode's code points and the names Slack and Discord both know.
+void TestArtComposer::targetSymbols_data()
+{
+    QTest::addColumn<int>("emoticon");
+    QTest::addColumn<QList<uint>>("emoji");
+    QTest::addColumn<QString>("shortcode");
+    QTest::newRow("thumb up") << 0 << QList<uint>{0x1F44D} << ":thumbsup:";
+    QTest::newRow("smiling face") << 9 << QList<uint>{0x1F642} << ":slightly_smiling_face:";
+    QTest::newRow("red heart") << 23 << QList<uint>{0x2764, 0xFE0F} << ":heart:";
+    QTest::newRow("wilted rose") << 28 << QList<uint>{0x1F940} << ":wilted_flower:";
+    QTest::newRow("clock") << 41 << QList<uint>{0x1F552} << ":clock3:";
+    QTest::newRow("two figures") << 42 << QList<uint>{0x1F46B} << ":couple:";
+}
+
+void TestArtComposer::targetSymbols()
+{
+    QFETCH(int, emoticon);
+    QFETCH(QList<uint>, emoji);
+    QFETCH(QString, shortcode);
+    QCOMPARE(ArtTargets::symbol(emoticon, ArtTargets::Writing::Emoji).toUcs4(), emoji);
+    QCOMPARE(ArtTargets::symbol(emoticon, ArtTargets::Writing::Shortcodes), shortcode);
+    QCOMPARE(ArtTargets::symbol(emoticon, ArtTargets::Writing::Shortcuts),
+             EmoticonTable::shortcut(emoticon));
+    QCOMPARE(ArtTargets::length(ArtTargets::symbol(emoticon, ArtTargets::Writing::Emoji)),
+             int(emoji.size()));
+}
+
+void TestArtComposer::messagesSplitAtRows_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList three{"aaa", "bbb", "ccc"};
+    QTest::newRow("fits") << three << 11 << QStringList{"aaa\nbbb\nccc"};
+    QTest::newRow("no limit") << three << 0 << QStringList{"aaa\nbbb\nccc"};
+    QTest::newRow("two rows a message") << QStringList{"aaa", "bbb", "ccc", "ddd"} << 13
+                                        << QStringList{"(1/2)\naaa\nbbb", "(2/2)\nccc\nddd"};
+    QTest::newRow("a row a message")
+        << three << 10 << QStringList{"(1/3)\naaa", "(2/3)\nbbb", "(3/3)\nccc"};
+    QTest::newRow("a row longer than a message") << three << 8 << QStringList();
+    // An emoji is one character, although it takes two UTF-16 units.
+    QTest::newRow("emoji") << QStringList{"👍👍", "👎👎"} << 5 << QStringList{"👍👍\n👎👎"};
+}
+
+void TestArtComposer::messagesSplitAtRows()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, limit);
+    QFETCH(QStringList, messages);
+    QCOMPARE(ArtTargets::messages(lines, limit), messages);
+}
+
+// Every banner and picture for every app: messages within the limit, numbered in order, and
+// together the whole mosaic, row by row.
+void TestArtComposer::everyBannerFitsEveryApp()
+{
+    ArtComposer composer = standardComposer();
+    QStringList names = ArtCatalogue::standard().names(ArtKind::Banner);
+    names << ArtCatalogue::standard().names(ArtKind::Picture);
+    for (int target = 1; target < int(ArtTargets::all().size()); ++target) {
+        const ArtTargets::Target &app = ArtTargets::all()[std::size_t(target)];
+        // A small limit makes every mosaic run over, so the split is really tried.
+        for (const int limit : {app.limit, 1000}) {
+            for (const QString &name : std::as_const(names)) {
+                composer.setTarget(target);
+                composer.choose(name);
+                const QStringList rows = ArtTargets::lines(composer.workingGrid(), app.writing);
+                const QStringList messages = ArtTargets::messages(rows, limit);
+                QVERIFY2(!messages.isEmpty(), qPrintable(name));
+                QStringList joined;
+                for (int i = 0; i < messages.size(); ++i) {
+                    QVERIFY(ArtTargets::length(messages[i]) <= limit);
+                    QStringList lines = messages[i].split(QLatin1Char('\n'));
+                    if (messages.size() > 1)
+                        QCOMPARE(lines.takeFirst(),
+                                 QStringLiteral("(%1/%2)").arg(i + 1).arg(messages.size()));
+                    joined << lines;
+                }
+                QCOMPARE(joined, rows);
+                if (limit == app.limit)
+                    QCOMPARE(composer.messages(), messages);
+            }
+        }
+    }
+}
+
+// The classic target keeps the classic text; another puts its first message on the clipboard,
+// the next one on request.
+void TestArtComposer::targetOnTheClipboard()
+{
+    ArtComposer composer = standardComposer();
+    composer.choose(QStringLiteral("FUCK YOU"));
+    composer.select(0, 9); // :slightly_smiling_face: as the background, 23 characters
+    composer.cambiaimagen();
+    const QString classic = composer.composedText();
+    QCOMPARE(QGuiApplication::clipboard()->text(), classic);
+    composer.setTarget(4); // Discord, 2,000 characters
+    QCOMPARE(composer.composedText(), classic);
+    QVERIFY(composer.messages().size() > 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), composer.messages()[0]);
+    QVERIFY(composer.messages()[0].startsWith(QStringLiteral("(1/")));
+    QVERIFY(composer.messages()[0].contains(QStringLiteral(":stuck_out_tongue:")));
+    composer.nextMessage();
+    QCOMPARE(QGuiApplication::clipboard()->text(), composer.messages()[1]);
+    composer.setTarget(0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), classic);
 }
 
 QTEST_MAIN(TestArtComposer)

@@ -3,9 +3,11 @@
 #include "msnart/Tmsn.h"
 
 #include "FakeToolHost.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -79,6 +81,8 @@ private slots:
     void previewShowsComposition();
     void selectorItemLayout();
     void hintButton();
+    void screenReaderHearsThePictures();
+    void targetAppCountsAndSplits();
 
 private:
     std::unique_ptr<ScriptedPrompter> m_prompter;
@@ -88,6 +92,7 @@ private:
 
 void TestTmsn::init()
 {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     m_prompter = std::make_unique<ScriptedPrompter>();
     QApplication::clipboard()->setText(QStringLiteral("antes"));
     m_window = std::make_unique<Tmsn>(m_host);
@@ -104,7 +109,10 @@ void TestTmsn::cleanup()
 void TestTmsn::startsEmpty()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("KorMSN 1.1"));
-    QCOMPARE(m_window->size(), QSize(381, 372));
+    // 381 x 372 for the art and the row of the target app below it.
+    QCOMPARE(m_window->size(), QSize(381, 452));
+    QCOMPARE(combo("destino")->currentText(), QStringLiteral("Messenger (códigos)"));
+    QCOMPARE(label("cuenta")->text(), QStringLiteral("Messenger: 0 caracteres"));
     QCOMPARE(combo("tipo")->currentIndex(), -1);
     QCOMPARE(combo("tipo2")->currentIndex(), -1);
     QCOMPARE(combo("tipo")->count(), 7);
@@ -235,6 +243,48 @@ void TestTmsn::hintButton()
 {
     m_window->findChild<QPushButton *>("FlatButton2")->click();
     QCOMPARE(m_prompter->messages, QStringList{hint});
+}
+
+// For Discord the banner is written in :codes:, counted against 2,000 characters and split at
+// its rows; the next message goes to the clipboard on request.
+void TestTmsn::targetAppCountsAndSplits()
+{
+    pick(combo("tipo2"), 9);         // "FUCK YOU", 5 rows of 34
+    pick(combo("FlatComboBox1"), 9); // its background :slightly_smiling_face:, 23 characters
+    const QString classic = clipboardText();
+    QVERIFY(label("cuenta")->text().startsWith(QStringLiteral("Messenger: ")));
+    auto *next = m_window->findChild<QPushButton *>("siguiente");
+    QVERIFY(!next->isEnabled());
+    pick(combo("destino"), 4);
+    QVERIFY2(label("cuenta")->text().contains(QStringLiteral("más de 2.000: en 3 mensajes; el 1 "
+                                                             "está en el portapapeles")),
+             qPrintable(label("cuenta")->text()));
+    QVERIFY(clipboardText().startsWith(QStringLiteral("(1/3)\n:slightly_smiling_face:")));
+    QVERIFY(next->isEnabled());
+    next->click();
+    QVERIFY(clipboardText().startsWith(QStringLiteral("(2/3)\n")));
+    QVERIFY(label("cuenta")->text().endsWith(QStringLiteral("el 2 está en el portapapeles")));
+    pick(combo("destino"), 1); // WhatsApp: all in one message of emoji
+    QVERIFY(label("cuenta")->text().endsWith(QStringLiteral("caracteres de 65.536 como máximo")));
+    QVERIFY(clipboardText().startsWith(QStringLiteral("🙂")));
+    pick(combo("destino"), 0);
+    QCOMPARE(clipboardText(), classic);
+}
+
+// The slot lists show a code beside each picture; a screen reader says what the picture shows.
+void TestTmsn::screenReaderHearsThePictures()
+{
+    const QComboBox *selector = combo("FlatComboBox1");
+    QCOMPARE(selector->itemData(4, Qt::AccessibleTextRole).toString(),
+             QStringLiteral("04, figura azul"));
+    QCOMPARE(selector->itemData(23, Qt::AccessibleTextRole).toString(),
+             QStringLiteral("23, corazón rojo"));
+    QCOMPARE(m_window->findChild<QLabel *>("Image1")->accessibleName(),
+             QStringLiteral("Vista previa del dibujo"));
+    QAccessible::setActive(true);
+    const QStringList faults = ScreenReaderWalk::faults(*m_window);
+    QAccessible::setActive(false);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(TestTmsn)

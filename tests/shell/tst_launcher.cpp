@@ -183,8 +183,9 @@ private slots:
             "a voz)");
         row("SpeedButton17", "Korvanix", "Historia",
             "Información sobre las novedades de esta versión y las anteriores");
+        // Says the option is off, as its message does, instead of promising a download.
         row("SpeedButton18", "Korvanix", "Versión",
-            "Comprueba y descarga via internet la versión mas reciente del programa");
+            "Opción deshabilitada: la versión más reciente se encuentra en la web del autor");
         row("SpeedButton19", "Korvanix", "Contactar con el autor",
             "Contacta con el autor del programa para enviar tus aportes al mismo o cualquier cosa "
             "referente a Korvanix");
@@ -211,6 +212,16 @@ private slots:
         QTest::mouseMove(tool, tool->rect().center());
         QTRY_COMPARE(panel(window), hint);
         QTest::mouseMove(banner, QPoint(10, 10));
+        QTRY_COMPARE(panel(window), Tprincipal::restingNotice());
+
+        // A screen reader reads it with the caption; the keyboard shows it as the mouse does.
+        QCOMPARE(tool->accessibleDescription(), hint);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QTabWidget *>()->setCurrentWidget(tool->parentWidget());
+        tool->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(panel(window), hint);
+        window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(panel(window), Tprincipal::restingNotice());
     }
 
@@ -378,6 +389,11 @@ private slots:
             button(window, QString::fromLatin1(name))->click();
             QCOMPARE(prompter.messages.size(), 1);
             QVERIFY(prompter.messages[0].contains(QStringLiteral("deshabilitada")));
+            // The hint says what the message says, not a download that never comes.
+            if (qstrcmp(name, "SpeedButton18") == 0)
+                QCOMPARE(prompter.messages[0],
+                         button(window, QString::fromLatin1(name))->accessibleDescription() +
+                             QStringLiteral(": ") + url);
             QVERIFY(prompter.messages[0].contains(url));
             QVERIFY(!window.toolWindow(QString::fromLatin1(name)));
         }

@@ -5,5 +5,9 @@
 extern "C" Q_DECL_EXPORT QWidget *kvx_open_window(ToolHost &host, QWidget *owner)
 {
     auto *viewer = new Tleemsg(owner);
-    return new Tpostil(host, *viewer, owner);
+    auto *window = new Tpostil(host, *viewer, owner);
+    // Without an owner to delete it, the viewer goes with the window it serves.
+    if (!owner)
+        viewer->setParent(window, viewer->windowFlags());
+    return window;
 }
