@@ -90,7 +90,8 @@ std::vector<QStringList> pack(const QStringList &lines, int room)
 
 const std::vector<Target> &all()
 {
-    // The limits are the ones each app documents for one message.
+    // The longest text each app takes in one message, as far as it is known; a longer mosaic is
+    // split at row boundaries.
     static const std::vector<Target> targets = {
         {QStringLiteral("Messenger (códigos)"), QStringLiteral("Messenger"), Writing::Shortcuts, 0},
         {QStringLiteral("WhatsApp (emoji)"), QStringLiteral("WhatsApp"), Writing::Emoji, 65536},
