@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing (build packages and test peers), builds, starts a private
-# Xvfb + openbox, a private headless weston and a D-Bus session, runs every test and exits with
+# Xvfb + openbox, a private headless weston, a weston with a seat and a D-Bus session, runs every test and exits with
 # the tests' status.
 #   scripts/test.sh [--sanitize] [ctest arguments...]
 set -euo pipefail
@@ -30,15 +30,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "No free X display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$session/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X$display" ] || { cat "$session/xvfb.log" >&2; exit 1; }
+# start_xvfb FIRST LAST LOG: an Xvfb on the first free display number in FIRST..LAST, its
+# number in $started_display.
+start_xvfb() {
+    local n
+    started_display=
+    for n in $(seq "$1" "$2"); do
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then started_display=$n; break; fi
+    done
+    [ -n "$started_display" ] || { echo "No free X display number" >&2; exit 1; }
+    Xvfb ":$started_display" -screen 0 1280x1024x24 -nolisten tcp >"$3" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$started_display" ] && break; sleep 0.1; done
+    [ -e "/tmp/.X11-unix/X$started_display" ] || { cat "$3" >&2; exit 1; }
+}
+start_xvfb 90 140 "$session/xvfb.log"
+display=$started_display
 export DISPLAY=":$display"
 openbox --sm-disable >"$session/openbox.log" 2>&1 &
 pids+=($!)
@@ -65,6 +72,17 @@ pids+=($!)
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$wayland_socket" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/$wayland_socket" ] || { cat "$session/weston.log" >&2; exit 1; }
 export KVX_TEST_WAYLAND_DISPLAY="$wayland_socket"
+# The headless backend has no seat, so no clipboard: weston's x11 backend gives one, drawing into
+# an X server of its own so that the X11 tests' desktop shows no window of it. The tests labelled
+# wayland that need a seat read KVX_TEST_WAYLAND_SEAT_DISPLAY.
+start_xvfb $((display + 1)) 160 "$session/xvfb-seat.log"
+seat_socket="kvx-wayland-seat-$$"
+DISPLAY=":$started_display" weston --backend=x11-backend.so --shell=kiosk-shell.so \
+    --socket="$seat_socket" --idle-time=0 --no-config >"$session/weston-seat.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$seat_socket" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/$seat_socket" ] || { cat "$session/weston-seat.log" >&2; exit 1; }
+export KVX_TEST_WAYLAND_SEAT_DISPLAY="$seat_socket"
 # The machine's own system bus (NetworkManager, logind, a power-off) is out of reach of every
 # test: tests that need one start a private bus and point this variable at it themselves.
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$session/no-system-bus"

@@ -7,7 +7,9 @@
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
 #include "platform/ColourPicker.h"
+#include "platform/DesktopSession.h"
 #include "platform/DesktopWindows.h"
+#include "platform/GlobalHotKeys.h"
 #include "platform/SyntheticInput.h"
 #include "platform/WindowProbe.h"
 #include "windows/WindowManipulator.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -75,8 +78,14 @@ bool isSuiteHelper(WindowId window)
 
 ThandlesDesktop ThandlesDesktop::real()
 {
+    // Only the desktop's portal hands the key out without taking it from other programs; on
+    // Wayland without one, the session's hot keys say why there is none.
+    std::unique_ptr<GlobalHotKeys> hotKeys;
+    if (DesktopSession::portalOffers(DesktopSession::Service::HotKeys) ||
+        DesktopSession::kind() == DesktopSession::Kind::Wayland)
+        hotKeys = createGlobalHotKeys();
     return {createPointerReader(), createWindowProbe(), createDesktopWindows(),
-            createColourPicker()};
+            createColourPicker(), std::move(hotKeys)};
 }
 
 Thandles::Thandles(ToolHost &host, QWidget *owner) : Thandles(host, owner, ThandlesDesktop::real())
@@ -93,6 +102,16 @@ Thandles::Thandles(ToolHost &, QWidget *owner, ThandlesDesktop desktop)
     setStyleSheet(QStringLiteral("Thandles { background: white; }"));
     buildControls();
     connectMenu();
+    if (m_desktop.hotKeys) {
+        m_desktop.hotKeys->setDescription(
+            reportKey, QStringLiteral("KorHandle: copiar el informe de la ventana señalada"));
+        connect(m_desktop.hotKeys.get(), &GlobalHotKeys::activated, this,
+                ErrorGuard::guarded([this](int id) {
+                    // Only what is being sampled is reported.
+                    if (id == reportKey && isVisible())
+                        Copiarinforme1Click();
+                }));
+    }
     setFixedSize(clientWidth, shortClientHeight);
     ScreenCentre::place(*this);
 }
@@ -212,7 +231,7 @@ void Thandles::connectMenu()
             ErrorGuard::guarded([this] { CheckBox1Click(); }));
     connect(Copiarinforme1, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { Copiarinforme1Click(); }));
-    connect(m_copiedShown, &QTimer::timeout, copiado, &QLabel::clear);
+    connect(m_copiedShown, &QTimer::timeout, this, [this] { copiado->setText(m_reportKeyHint); });
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
             [this](QPoint point) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(point)); });
     // The menu key and Shift+F10 open the menu at the selected row, not where the mouse is.
@@ -245,24 +264,59 @@ void Thandles::showEvent(QShowEvent *event)
 {
     Timer1->start();
     QWidget::showEvent(event);
+    // The desktop may ask the user first: never from inside the show.
+    QTimer::singleShot(0, this, ErrorGuard::guarded([this] { takeReportKey(); }));
+}
+
+void Thandles::takeReportKey()
+{
+    if (!isVisible())
+        return;
+    QString keyWithheld;
+    if (m_desktop.hotKeys) {
+        const QPointer<Thandles> alive(this);
+        const bool taken = m_desktop.hotKeys->registerHotKey(reportKey, Qt::AltModifier, Qt::Key_I);
+        if (!alive)
+            return;
+        if (taken && !isVisible()) // hidden while the desktop asked
+            m_desktop.hotKeys->unregisterHotKey(reportKey);
+        // The desktop may have let the user choose other keys: the window names those.
+        const QString trigger = m_desktop.hotKeys->trigger(reportKey).isEmpty()
+                                    ? QStringLiteral("Alt+I")
+                                    : m_desktop.hotKeys->trigger(reportKey);
+        m_reportKeyHint = taken ? QStringLiteral("%1 = copiar informe").arg(trigger) : QString();
+        if (!m_copiedShown->isActive())
+            copiado->setText(m_reportKeyHint);
+        if (taken)
+            Copiarinforme1->setToolTip(QStringLiteral("Copia lo que muestran los campos. Con %1 "
+                                                      "se copia desde cualquier ventana, sin "
+                                                      "apartar el ratón de la que se mira.")
+                                           .arg(trigger));
+        else if (!m_desktop.hotKeys->sessionNotice().isEmpty())
+            keyWithheld = m_desktop.hotKeys->sessionNotice() +
+                          QStringLiteral(" Alt+I copia el informe solo mientras KorHandle es la "
+                                         "ventana activa.");
+    }
     // What this session cannot read is said once, not with every sample.
+    if (m_sessionNoticeShown)
+        return;
     QStringList withheld;
     for (const QString &notice :
-         {m_desktop.probe->sessionNotice(), m_desktop.windows->sessionNotice()}) {
+         {m_desktop.probe->sessionNotice(), m_desktop.windows->sessionNotice(), keyWithheld}) {
         if (!notice.isEmpty() && !withheld.join(QLatin1Char(' ')).contains(notice))
             withheld << notice;
     }
-    if (!m_sessionNoticeShown && !withheld.isEmpty()) {
-        m_sessionNoticeShown = true;
-        QTimer::singleShot(0, this, ErrorGuard::guarded([withheld] {
-                               Prompter::instance().message(withheld.join(QLatin1Char(' ')));
-                           }));
-    }
+    if (withheld.isEmpty())
+        return;
+    m_sessionNoticeShown = true;
+    Prompter::instance().message(withheld.join(QLatin1Char(' ')));
 }
 
 void Thandles::hideEvent(QHideEvent *event)
 {
     Timer1->stop();
+    if (m_desktop.hotKeys)
+        m_desktop.hotKeys->unregisterHotKey(reportKey);
     m_outline->hide();
     QWidget::hideEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ColourPicker.h"
+#include "platform/GlobalHotKeys.h"
 #include "windows/WindowManipulator.h"
 #include "windows/WindowSample.h"
 
@@ -30,6 +31,9 @@ struct ThandlesDesktop
     std::unique_ptr<DesktopWindows> windows;
     /// Where the screen cannot be read (Wayland), the desktop's own colour picker; else none.
     std::unique_ptr<ColourPicker> picker;
+    /// Alt+I from any window, where the desktop hands it out; none where the window's own
+    /// Alt+I is all there is (X11: a grab would take the key from every other program).
+    std::unique_ptr<GlobalHotKeys> hotKeys;
 
     /// The desktop the suite runs on.
     static ThandlesDesktop real();
@@ -42,6 +46,9 @@ class Thandles : public QWidget
     Q_OBJECT
 
 public:
+    /// The desktop's shortcut for "Copiar informe".
+    static constexpr int reportKey = 557;
+
     Thandles(ToolHost &host, QWidget *owner = nullptr);
     Thandles(ToolHost &host, QWidget *owner, ThandlesDesktop desktop);
     ~Thandles() override;
@@ -54,6 +61,8 @@ protected:
 private:
     void buildControls();
     void pickColour();
+    /// Asks the desktop for Alt+I, then says once what this session withholds.
+    void takeReportKey();
     void connectMenu();
 
     void Timer1Timer();
@@ -78,7 +87,8 @@ private:
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10;
     QLabel *Label3, *intru;
-    QLabel *copiado; ///< says for a moment that the report was copied
+    QLabel *copiado; ///< the desktop's key for the report; for a moment, that it was copied
+    QString m_reportKeyHint;
     QTimer *m_copiedShown;
     bool m_sessionNoticeShown = false;
     QPushButton *Copiarinforme1;

@@ -53,6 +53,25 @@ private:
                                          QVariant::fromValue(qulonglong(0)), QVariantMap()});
     }
 
+    /// The shortcuts of the first BindShortcuts our backend got.
+    static PortalShortcuts::List firstBound(PortalSession &portal)
+    {
+        for (const DBusMockBus::Call &call :
+             portal.bus().calls(PortalSession::backendName(), PortalSession::backendPath())) {
+            if (call.method == QLatin1String("BindShortcuts"))
+                return PortalShortcuts::read(call.arguments.value(2));
+        }
+        return {};
+    }
+
+    /// KorHandle with its Alt+I through the portal.
+    static ThandlesDesktop shortcutDesktop(PortalSession &portal)
+    {
+        return {std::make_unique<FakeSyntheticInput>(), createWindowProbe(), createDesktopWindows(),
+                nullptr,
+                std::make_unique<PortalGlobalHotKeys>(portal.connection(), nullptr, 10000)};
+    }
+
     static int callsOf(PortalSession &portal, const QString &method)
     {
         int count = 0;
@@ -93,13 +112,7 @@ private slots:
         QCOMPARE(keys.sessionNotice(), QString());
 
         // What the desktop was asked for: our description and the key as the portal writes it.
-        QList<DBusMockBus::Call> calls =
-            portal.bus().calls(PortalSession::backendName(), PortalSession::backendPath());
-        const auto bind = std::find_if(calls.cbegin(), calls.cend(), [](const auto &call) {
-            return call.method == QLatin1String("BindShortcuts");
-        });
-        QVERIFY(bind != calls.cend());
-        const PortalShortcuts::List asked = PortalShortcuts::read(bind->arguments.value(2));
+        const PortalShortcuts::List asked = firstBound(portal);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].id, QStringLiteral("tecla-556"));
         QCOMPARE(asked[0].properties.value(QStringLiteral("preferred_trigger")).toString(),
@@ -295,10 +308,10 @@ private slots:
         QCOMPARE(portal.start(), QString());
         FakeToolHost host;
         ScriptedPrompter prompter;
-        Thandles window(host, nullptr,
-                        {std::make_unique<FakeSyntheticInput>(), createWindowProbe(),
-                         createDesktopWindows(),
-                         std::make_unique<PortalColourPicker>(portal.connection(), 10000)});
+        Thandles window(
+            host, nullptr,
+            {std::make_unique<FakeSyntheticInput>(), createWindowProbe(), createDesktopWindows(),
+             std::make_unique<PortalColourPicker>(portal.connection(), 10000), nullptr});
         window.findChild<QPushButton *>(QStringLiteral("ElegirColor"))->click();
         QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(),
                  WindowSample::colourText(qRgb(255, 128, 0)));
@@ -307,6 +320,84 @@ private slots:
                      .color(QPalette::Window)
                      .name(),
                  QStringLiteral("#ff8000"));
+    }
+
+    // Alt+I copies what the fields show from any window, with the keys the desktop gave, and
+    // only while the window samples.
+    void korHandleCopiesOnTheDesktopsShortcut()
+    {
+        PortalSession portal;
+        QCOMPARE(portal.start(QStringLiteral(R"({"triggers": {"tecla-557": "Ctrl+Alt+I"}})")),
+                 QString());
+        FakeToolHost host;
+        ScriptedPrompter prompter;
+        Thandles window(host, nullptr, shortcutDesktop(portal));
+        window.show();
+        auto *hint = window.findChild<QLabel *>(QStringLiteral("copiado"));
+        QTRY_COMPARE(hint->text(), QStringLiteral("Ctrl+Alt+I = copiar informe"));
+        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("Copiarinforme1"))
+                    ->toolTip()
+                    .contains(QLatin1String("Con Ctrl+Alt+I")));
+
+        const PortalShortcuts::List asked = firstBound(portal);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].id, QStringLiteral("tecla-557"));
+        QCOMPARE(asked[0].properties.value(QStringLiteral("preferred_trigger")).toString(),
+                 QStringLiteral("ALT+i"));
+        QCOMPARE(asked[0].properties.value(QStringLiteral("description")).toString(),
+                 QStringLiteral("KorHandle: copiar el informe de la ventana señalada"));
+
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(activate(portal, backendSession(portal), QStringLiteral("tecla-557")));
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QLatin1String("Handle: ")));
+        QCOMPARE(hint->text(), QStringLiteral("Informe copiado"));
+
+        // Hidden, the fields are no longer the window under the pointer.
+        window.hide();
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(activate(portal, backendSession(portal), QStringLiteral("tecla-557")));
+        QTest::qWait(300);
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        // Shown again, the same session serves without asking the desktop again.
+        window.show();
+        QVERIFY(activate(portal, backendSession(portal), QStringLiteral("tecla-557")));
+        QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+        QCOMPARE(callsOf(portal, QStringLiteral("BindShortcuts")), 1);
+        // What the offscreen platform cannot read is said; nothing of the key.
+        QVERIFY(!prompter.messages.join(QLatin1Char('|')).contains(QLatin1String("Alt+I")));
+    }
+
+    // Without the desktop's key the window says why once, and what its own Alt+I still does.
+    void korHandleSaysWhyItHasNoShortcut_data()
+    {
+        QTest::addColumn<QString>("parameters"); // empty: no backend at all
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused") << R"({"refuse": ["BindShortcuts"]})"
+                                 << "Has rechazado";
+        QTest::newRow("no portal") << ""
+                                   << "El portal de atajos globales";
+    }
+
+    void korHandleSaysWhyItHasNoShortcut()
+    {
+        QFETCH(QString, parameters);
+        QFETCH(QString, said);
+        PortalSession portal;
+        QCOMPARE(parameters.isEmpty() ? portal.startWithoutBackend() : portal.start(parameters),
+                 QString());
+        FakeToolHost host;
+        ScriptedPrompter prompter;
+        Thandles window(host, nullptr, shortcutDesktop(portal));
+        window.show();
+        QTRY_COMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].contains(said), qPrintable(prompter.messages[0]));
+        QVERIFY(prompter.messages[0].endsWith(
+            QLatin1String("Alt+I copia el informe solo mientras KorHandle es la ventana activa.")));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("copiado"))->text(), QString());
+        window.hide();
+        window.show();
+        QTest::qWait(300);
+        QCOMPARE(prompter.messages.size(), 1);
     }
 
     void pulsomatRecordsAndStopsThroughTheShortcuts()

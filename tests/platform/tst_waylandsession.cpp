@@ -124,7 +124,9 @@ private slots:
         Thandles window(host);
         window.show();
         QTRY_COMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.messages.first(), createWindowProbe()->sessionNotice());
+        // What cannot be read, then why Alt+I reaches only this window.
+        QVERIFY(prompter.messages.first().startsWith(createWindowProbe()->sessionNotice()));
+        QVERIFY(prompter.messages.first().contains(createGlobalHotKeys()->sessionNotice()));
         window.hide();
         window.show();
         QTest::qWait(500); // several samples

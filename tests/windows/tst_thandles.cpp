@@ -84,7 +84,8 @@ void ThandlesTest::init()
     desktop.release();
     auto probe = std::make_unique<FakeDesktop>();
     m_window =
-        new Thandles(m_host, nullptr, {std::move(pointer), std::move(probe), std::move(windows)});
+        new Thandles(m_host, nullptr,
+                     {std::move(pointer), std::move(probe), std::move(windows), nullptr, nullptr});
 }
 
 void ThandlesTest::cleanup()

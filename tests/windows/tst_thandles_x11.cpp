@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QScreen>
+#include <QShortcut>
 #include <QTest>
 #include <QWindow>
 
@@ -73,6 +74,7 @@ private slots:
     void init();
     void cleanup();
     void describesWindowUnderCursor();
+    void altIStaysTheActiveWindowsKey();
     void toolkitInnerWindowShowsItsProgramsTitleAndClass();
     void outlinesDescribedWindowButNeverDescribesItself();
     void manipulatesListedWindow();
@@ -150,6 +152,23 @@ void ThandlesX11Test::describesWindowUnderCursor()
                           QStringLiteral("Programa: ") + QCoreApplication::arguments().join(' ')}));
     QCOMPARE(report.mid(12, 3), (QStringList{"Color HTML: #123456", "Color RGB: rgb(18, 52, 86)",
                                              "Color HSV: hsv(210, 79%, 34%)"}));
+}
+
+// On X11 the key is the inspector's own: another program that has the focus keeps it.
+void ThandlesX11Test::altIStaysTheActiveWindowsKey()
+{
+    int pressed = 0;
+    auto *own = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_I), m_target);
+    connect(own, &QShortcut::activated, m_target, [&pressed] { ++pressed; });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTest::qWait(100); // the inspector's first show is over
+    m_target->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_target));
+    QGuiApplication::clipboard()->clear();
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+i")});
+    QTRY_COMPARE(pressed, 1);
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 void ThandlesX11Test::toolkitInnerWindowShowsItsProgramsTitleAndClass()
