@@ -20,7 +20,7 @@ TEST_PACKAGES=(
     locales xvfb openbox xauth x11-utils xdotool imagemagick dbus dbus-x11
     python3 python3-dbusmock dovecot-pop3d python3-aiosmtpd poppler-utils
     ngircd coreutils procps time icoutils openssl x11-xserver-utils clang libclang-rt-14-dev
-    lintian man-db bash-completion tk python3-stdnum
+    lintian man-db bash-completion tk python3-stdnum libarchive-zip-perl
     weston
 )
 

@@ -1,15 +1,21 @@
-// Splits and joins a large file with the suite's command line and with coreutils (split -b,
-// cat) in the same run, at two piece sizes, and prints for each side the copy time and the
-// copy + sync time (medians), their ratios, and our peak memory; then measures how late the
-// window's event loop runs while it splits the same file and joins its pieces. Every output is
-// checked against the source. Both sides start from the same state: no output files, nothing dirty,
-// their inputs in the cache; the order alternates from round to round.
+// Splits and joins a large file with the suite's command line and with coreutils in the same
+// run, at two piece sizes, and prints for each side the copy time and the copy + sync time
+// (medians), their ratios with the goal beside each, and our peak memory; then measures how late
+// the window's event loop runs while it splits the same file and joins its pieces. Our split
+// writes its .crc and our join checks it, so the split is compared with `split -b` alone and
+// with `split -b` followed by `crc32` of the source (what a user runs to get both), the join
+// with `cat`. Every output is checked against the source, the CRC printed by crc32 included.
+// Every side starts from the same state: no output files, nothing dirty, the page cache dropped,
+// its inputs read back into the cache and the same amount of memory touched just before it (a
+// machine that hands freed memory back to its host must fetch it again, for every side alike);
+// the order turns from round to round, and every round is printed.
 //
 //   bench_split_join [--dir FOLDER] [--rounds N] [--quick] [--korvanix PATH]
 //
 // --quick: small sizes and one round, correctness only (the test run uses it).
 #include "FakeToolHost.h"
 #include "Median.h"
+#include "RunInfo.h"
 #include "ScriptedPrompter.h"
 #include "splitter/FileHandle.h"
 #include "splitter/PieceNaming.h"
@@ -29,11 +35,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <linux/magic.h>
 #include <random>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -178,16 +187,43 @@ void settle(const QString &folder)
     }
 }
 
-// The same state before each side: no outputs of either, nothing dirty, the disk idle, the
-// inputs cached (a kernel that pages out cold memory may have evicted some of them).
+// Drops the clean page cache (as root); false when the kernel refuses.
+bool dropCaches()
+{
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return drop.open(QIODevice::WriteOnly) && drop.write("3\n") == 2 && drop.flush();
+}
+
+// Writes to every page of `bytes` of fresh memory, then gives it back: the memory the side is
+// about to fill with its output is then at hand, whatever happened to it before.
+void touchMemory(qint64 bytes)
+{
+    void *memory =
+        ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    check(memory != MAP_FAILED, QStringLiteral("cannot touch %1 bytes").arg(bytes));
+    const long page = ::sysconf(_SC_PAGESIZE);
+    for (qint64 at = 0; at < bytes; at += page)
+        static_cast<volatile char *>(memory)[at] = 1;
+    ::munmap(memory, size_t(bytes));
+}
+
+bool g_drop = true;    // drop the page cache before each side (not in the quick run)
+bool g_dropped = true; // every drop so far succeeded
+qint64 g_touch = 0;    // bytes of memory touched before each side
+
+// The same state before each side: no outputs of any, nothing dirty, the disk idle, the page
+// cache dropped, the inputs cached again and the same memory touched.
 void level(const std::vector<QString> &outputs, const QStringList &inputs)
 {
     for (const QString &folder : outputs)
         empty(folder);
     ::sync();
     settle(inputs.first());
+    if (g_drop)
+        g_dropped = dropCaches() && g_dropped;
     for (const QString &input : inputs)
         warm(input);
+    touchMemory(g_touch);
 }
 
 QStringList filesIn(const QString &folder)
@@ -242,37 +278,67 @@ struct Side
     std::vector<double> synced = {};
 };
 
-// Runs both sides `rounds` times, alternating which goes first, each from the same state.
-void compare(Side &ours, Side &theirs, int rounds, const std::vector<QString> &outputs,
-             const QStringList &inputs, long &peakKb)
+// Runs every side `rounds` times, turning which goes first, each from the same state; the first
+// side is ours. Every round is printed.
+void compare(const QString &what, std::vector<Side *> sides, int rounds,
+             const std::vector<QString> &outputs, const QStringList &inputs, long &peakKb)
 {
+    Side *ours = sides.front();
     for (int round = 0; round < rounds; ++round) {
-        for (Side *side : round % 2 ? std::vector{&theirs, &ours} : std::vector{&ours, &theirs}) {
+        for (Side *side : sides) {
             level(outputs, inputs);
             const Timing timing = side->run();
             side->verify();
             side->copy.push_back(timing.copy);
             side->synced.push_back(timing.synced);
-            std::fprintf(stderr, "  round %d, %-8s copy %7.3f s, copy+sync %7.3f s\n", round + 1,
-                         qPrintable(side->name), timing.copy, timing.synced);
-            if (side == &ours)
+            std::printf("  %s, round %d, %-18s copy %7.3f s, copy+sync %7.3f s\n", qPrintable(what),
+                        round + 1, qPrintable(side->name), timing.copy, timing.synced);
+            std::fflush(stdout);
+            if (side == ours)
                 peakKb = std::max(peakKb, timing.peakKb);
         }
+        std::rotate(sides.begin(), sides.begin() + 1, sides.end());
     }
 }
 
-void report(const QString &what, const QString &reference, const Side &ours, const Side &theirs)
+// A ratio with its goal beside it; a goal of 0 is none.
+QString against(double ratio, double goal)
+{
+    if (goal <= 0)
+        return QStringLiteral("ratio %1 (no goal)").arg(ratio, 0, 'f', 2);
+    return QStringLiteral("ratio %1 (goal >= %2: %3)")
+        .arg(ratio, 0, 'f', 2)
+        .arg(goal, 0, 'f', 2)
+        .arg(ratio >= goal ? QStringLiteral("met") : QStringLiteral("NOT MET"));
+}
+
+int g_missed = 0; // goals not met
+
+void report(const QString &what, const Side &ours, const Side &theirs, double copyGoal,
+            double syncedGoal)
 {
     const double copyOurs = median(ours.copy);
     const double copyTheirs = median(theirs.copy);
     const double syncedOurs = median(ours.synced);
     const double syncedTheirs = median(theirs.synced);
-    std::printf("%-26s copy: ours %7.3f s, %-8s %7.3f s, ratio %.2f | copy+sync: ours %7.3f s, "
-                "%-8s %7.3f s, ratio %.2f\n",
-                qPrintable(what), copyOurs, qPrintable(reference), copyTheirs,
-                copyTheirs / copyOurs, syncedOurs, qPrintable(reference), syncedTheirs,
-                syncedTheirs / syncedOurs);
+    const double copyRatio = copyTheirs / copyOurs;
+    const double syncedRatio = syncedTheirs / syncedOurs;
+    g_missed +=
+        (copyGoal > 0 && copyRatio < copyGoal) + (syncedGoal > 0 && syncedRatio < syncedGoal);
+    std::printf("%-24s vs %-18s copy: ours %6.3f s, theirs %6.3f s, %s | copy+sync: ours %6.3f "
+                "s, theirs %6.3f s, %s\n",
+                qPrintable(what), qPrintable(theirs.name), copyOurs, copyTheirs,
+                qPrintable(against(copyRatio, copyGoal)), syncedOurs, syncedTheirs,
+                qPrintable(against(syncedRatio, syncedGoal)));
     std::fflush(stdout);
+}
+
+// Whether `folder` lies on a file system in memory.
+bool inMemory(const QString &folder)
+{
+    struct statfs info;
+    return ::statfs(QFile::encodeName(folder).constData(), &info) == 0 &&
+           (info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC);
 }
 
 // The longest wait beyond its interval of a 10 ms timer from `start()` until `done()` holds.
@@ -377,6 +443,10 @@ void run(const Settings &settings)
     std::fprintf(stderr, "creating a file of %lld bytes in %s\n",
                  static_cast<long long>(settings.fileSize), qPrintable(dir.path()));
     const quint32 sourceCrc = makeSource(source, settings.fileSize);
+    // The output of a side and some room for the sides' own memory.
+    g_touch = settings.fileSize + (256LL << 20);
+    // The quick run only checks the outputs; it leaves the machine's cache alone.
+    g_drop = !settings.quick;
     const QByteArray crcFile =
         "filename=" + name.toUtf8() + "\r\nsize=" + QByteArray::number(settings.fileSize) +
         "\r\ncrc32=" + QByteArray::number(sourceCrc, 16).rightJustified(8, '0').toUpper() + "\r\n";
@@ -386,6 +456,12 @@ void run(const Settings &settings)
     const QString joined = dir.filePath(QStringLiteral("joined"));
     long peakKb = 0;
 
+    const bool memory = inMemory(dir.path());
+    std::printf("folder %s on %s; page cache %s before each side, %lld MB touched\n",
+                qPrintable(dir.path()), memory ? "tmpfs" : "a disk", g_drop ? "dropped" : "kept",
+                static_cast<long long>(g_touch >> 20));
+    const QString crcOutput = dir.filePath(QStringLiteral("crc32.txt"));
+    const QByteArray crcHex = QByteArray::number(sourceCrc, 16).rightJustified(8, '0');
     for (const Settings::Piece &piece : settings.pieces) {
         Side splitOurs{QStringLiteral("ours"),
                        [&] {
@@ -402,18 +478,41 @@ void run(const Settings &settings)
                            check(crc.open(QIODevice::ReadOnly) && crc.readAll() == crcFile,
                                  QStringLiteral("no .crc or a wrong one"));
                        }};
-        Side splitGnu{QStringLiteral("split -b"),
-                      [&] {
-                          return runTimed({QStringLiteral("split"), QStringLiteral("-b"),
-                                           QString::number(piece.bytes), QStringLiteral("-d"),
-                                           QStringLiteral("-a"), QStringLiteral("5"), source,
-                                           QDir(gnu).filePath(name + '.')},
-                                          gnu);
-                      },
+        const QStringList gnuSplit{QStringLiteral("split"),
+                                   QStringLiteral("-b"),
+                                   QString::number(piece.bytes),
+                                   QStringLiteral("-d"),
+                                   QStringLiteral("-a"),
+                                   QStringLiteral("5"),
+                                   source,
+                                   QDir(gnu).filePath(name + '.')};
+        Side splitGnu{QStringLiteral("split -b"), [&] { return runTimed(gnuSplit, gnu); },
                       [&] { checkPieces(filesIn(gnu), source, piece.bytes); }};
-        compare(splitOurs, splitGnu, settings.rounds, {ours, gnu}, {source}, peakKb);
-        report(QStringLiteral("split, %1 pieces").arg(piece.label), QStringLiteral("split -b"),
-               splitOurs, splitGnu);
+        QStringList quotedSplit;
+        for (const QString &part : gnuSplit)
+            quotedSplit.append(quoted(part));
+        Side splitGnuCrc{
+            QStringLiteral("split -b + crc32"),
+            [&] {
+                return runTimed({QStringLiteral("sh"), QStringLiteral("-c"),
+                                 quotedSplit.join(QLatin1Char(' ')) +
+                                     QStringLiteral(" && exec crc32 ") + quoted(source) +
+                                     QStringLiteral(" > ") + quoted(crcOutput)},
+                                gnu);
+            },
+            [&] {
+                checkPieces(filesIn(gnu), source, piece.bytes);
+                QFile said(crcOutput);
+                check(said.open(QIODevice::ReadOnly) && said.readAll().trimmed() == crcHex,
+                      QStringLiteral("crc32 printed another sum"));
+            }};
+        const QString split = QStringLiteral("split, %1").arg(piece.label);
+        compare(split, {&splitOurs, &splitGnu, &splitGnuCrc}, settings.rounds, {ours, gnu},
+                {source}, peakKb);
+        if (!settings.quick) {
+            report(split, splitOurs, splitGnu, 1.0, 1.0);
+            report(split, splitOurs, splitGnuCrc, 1.5, 1.5);
+        }
 
         // Both joins read the same pieces, made once by our split.
         empty(set);
@@ -445,27 +544,38 @@ void run(const Settings &settings)
                                          joined);
                      },
                      [&] { checkJoined(catTarget); }};
-        compare(joinOurs, joinCat, settings.rounds, {joined}, pieces, peakKb);
-        report(QStringLiteral("join, %1 pieces").arg(piece.label), QStringLiteral("cat"), joinOurs,
-               joinCat);
+        const QString join = QStringLiteral("join, %1").arg(piece.label);
+        compare(join, {&joinOurs, &joinCat}, settings.rounds, {joined}, pieces, peakKb);
+        // On a disk our join waits for the disk before it names the file, and cat does not: only
+        // copy + sync compares equal costs there.
+        if (!settings.quick)
+            report(join, joinOurs, joinCat, memory ? 0.95 : 0.0, memory ? 0.95 : 1.0);
         empty(set);
         empty(joined);
     }
-    std::printf("korvanix peak memory: %.1f MB\n", peakKb / 1024.0);
+    const double peakMb = peakKb / 1024.0;
+    std::printf("korvanix peak memory: %.1f MB (goal < 30 MB: %s)\n", peakMb,
+                peakMb < 30 ? "met" : "NOT MET");
+    g_missed += peakMb >= 30;
 
     level({ours, gnu}, {source});
     const double splitting = splitDelay(source, ours + QLatin1Char('/'));
-    std::printf("window event-loop delay during the split at 1400 KB: %.1f ms\n", splitting);
+    std::printf("window event-loop delay during the split at 1400 KB: %.1f ms (goal < 50 ms: %s)\n",
+                splitting, splitting < 50 ? "met" : "NOT MET");
     const QStringList pieces = ourPieces(ours, name);
     level({joined}, pieces);
     const double joining =
         joinDelay(QDir(ours).filePath(name + ".kvt"), joined + QLatin1Char('/'), source);
-    std::printf("window event-loop delay during the join at 1400 KB: %.1f ms\n", joining);
-    std::printf("(%s; %d rounds, medians; ratio = reference time / ours)\n",
+    std::printf("window event-loop delay during the join at 1400 KB: %.1f ms (goal < 50 ms: %s)\n",
+                joining, joining < 50 ? "met" : "NOT MET");
+    g_missed += (splitting >= 50) + (joining >= 50);
+    if (!g_dropped)
+        std::printf("the page cache could not be dropped (not root?): figures are less even\n");
+    std::printf("(%s; %d rounds, medians; ratio = reference time / ours; %d goals not met)\n",
                 settings.quick ? "quick: sizes too small for the figures to mean anything"
-                               : "goals: split ratios >= 1.0, join ratios >= 0.95, memory < 30 "
-                                 "MB, delay < 50 ms",
-                settings.rounds);
+                               : "split: >= 1.0 of split -b alone, >= 1.5 of split -b + crc32; "
+                                 "join: >= 0.95 of cat on tmpfs, >= 1.0 with sync on a disk",
+                settings.rounds, settings.quick ? 0 : g_missed);
 }
 
 } // namespace
@@ -476,7 +586,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
-        run(parse(app.arguments()));
+        const Settings settings = parse(app.arguments());
+        RunInfo::printStart("split-join", QStringLiteral(KVX_SOURCE_DIR));
+        run(settings);
+        RunInfo::printEnd();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_split_join: %s\n", error.what());
         return 1;

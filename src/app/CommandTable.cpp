@@ -31,7 +31,7 @@ const std::vector<Command> &commands()
         {QStringLiteral("split"), QStringLiteral("ARCHIVO [--size N(K|M)] [--to CARPETA] [--yes]"),
          runSplitterCommand},
         {QStringLiteral("join"),
-         QStringLiteral("INDICE.kvt|TROZO.001 [--to CARPETA] [--delete] [--yes]"),
+         QStringLiteral("INDICE.kvt|TROZO.001|TROZO.0 [--to CARPETA] [--delete] [--yes]"),
          runSplitterCommand},
         {QStringLiteral("citations"), QStringLiteral("[ARCHIVO]"), runCitationsCommand},
         {QStringLiteral("icons"), QStringLiteral("ARCHIVO... [--to PREFIJO|CARPETA [--bmp|--png]]"),

@@ -35,6 +35,51 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i load(const unsigned char
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
 }
 
+__attribute__((target("avx512f,vpclmulqdq"))) inline __m512i fold(__m512i x, __m512i k,
+                                                                  __m512i data)
+{
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00),
+                                     _mm512_clmulepi64_epi128(x, k, 0x11), data, 0x96);
+}
+
+// Folds 256 bytes a step in four 512-bit registers, each holding the four 128-bit lanes the
+// loop below keeps in x1..x4; at the end the four are folded into one and handed back in
+// x1..x4, as if that loop had run. Used while at least 256 bytes are left.
+__attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) std::size_t
+foldWide(__m128i &x1, __m128i &x2, __m128i &x3, __m128i &x4, const unsigned char *&bytes,
+         std::size_t length)
+{
+    const __m512i by2048 = _mm512_broadcast_i32x4(_mm_set_epi64x(0x1322d1430LL, 0x11542778aLL));
+    const __m512i by512 = _mm512_broadcast_i32x4(_mm_set_epi64x(0x1c6e41596LL, 0x154442bd4LL));
+    __m512i z0 = _mm512_inserti32x4(
+        _mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(x1), x2, 1), x3, 2), x4, 3);
+    __m512i z1 = _mm512_loadu_si512(bytes);
+    __m512i z2 = _mm512_loadu_si512(bytes + 64);
+    __m512i z3 = _mm512_loadu_si512(bytes + 128);
+    bytes += 192;
+    length -= 192;
+    for (; length >= 256; bytes += 256, length -= 256) {
+        z0 = fold(z0, by2048, _mm512_loadu_si512(bytes));
+        z1 = fold(z1, by2048, _mm512_loadu_si512(bytes + 64));
+        z2 = fold(z2, by2048, _mm512_loadu_si512(bytes + 128));
+        z3 = fold(z3, by2048, _mm512_loadu_si512(bytes + 192));
+    }
+    z3 = fold(fold(fold(z0, by512, z1), by512, z2), by512, z3);
+    x1 = _mm512_castsi512_si128(z3);
+    x2 = _mm512_extracti32x4_epi32(z3, 1);
+    x3 = _mm512_extracti32x4_epi32(z3, 2);
+    x4 = _mm512_extracti32x4_epi32(z3, 3);
+    return length;
+}
+
+bool canFoldWide()
+{
+    static const bool can = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512vl") &&
+                            __builtin_cpu_supports("vpclmulqdq");
+    return can;
+}
+
 // The reflected polynomial's folding constants x^(k) mod P for 512-, 128-, 64- and 32-bit
 // folds, then P and its Barrett quotient. `length` is at least 64 and a multiple of 16; `crc`
 // is taken and given without the final inversion.
@@ -52,6 +97,9 @@ __attribute__((target("pclmul,sse4.1"))) quint32 byFolding(quint32 crc, const un
     __m128i x4 = load(bytes + 48);
     bytes += 64;
     length -= 64;
+    // x1..x4 hold 64 bytes; the wide fold takes them with the next 192 and more.
+    if (length >= 256 + 192 && canFoldWide())
+        length = foldWide(x1, x2, x3, x4, bytes, length);
     for (; length >= 64; bytes += 64, length -= 64) {
         x1 = fold(x1, by512, load(bytes));
         x2 = fold(x2, by512, load(bytes + 16));

@@ -76,10 +76,11 @@ std::optional<CrcFile> CrcFile::read(const QString &path)
     if (!FileCheck::entryExists(path))
         return std::nullopt;
     FileHandle file = FileHandle::openRead(path);
-    if (file.size() > maximumSize)
-        throw ConvertError(SplitterMessages::damagedChecksum(path));
-    const std::optional<CrcFile> crc = parse(file.readAll());
+    // Bounded by what is read, not by what the size claims: the file may grow meanwhile.
+    bool more = file.size() > maximumSize;
+    const QByteArray bytes = more ? QByteArray() : file.readAtMost(maximumSize, more);
     file.close();
+    const std::optional<CrcFile> crc = more ? std::nullopt : parse(bytes);
     if (!crc)
         throw ConvertError(SplitterMessages::damagedChecksum(path));
     return crc;

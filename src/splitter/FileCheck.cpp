@@ -40,6 +40,15 @@ QString sourceProblem(const QString &path)
     return kindProblem(info.st_mode, path);
 }
 
+QString pieceProblem(const QString &path)
+{
+    struct stat info;
+    if (!lstatOf(path, info))
+        return SplitterMessages::noSuchFile(path);
+    return S_ISLNK(info.st_mode) ? SplitterMessages::notRegular(path)
+                                 : kindProblem(info.st_mode, path);
+}
+
 QString targetProblem(const QString &path)
 {
     struct stat info;

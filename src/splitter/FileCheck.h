@@ -11,6 +11,8 @@ namespace FileCheck {
 /// Empty when `path` names a regular file (through symlinks); else "No existe el archivo: …",
 /// "… es una carpeta" or "… no es un archivo normal".
 QString sourceProblem(const QString &path);
+/// The same for a piece, which is read where it stands: a symbolic link is no regular file.
+QString pieceProblem(const QString &path);
 /// The same for the mode of a file already open; empty for a regular file.
 QString kindProblem(mode_t mode, const QString &path);
 /// Empty when a file may be created at `path` or replace the entry there (nothing, a regular

@@ -2,10 +2,12 @@
 
 #include "common/KorError.h"
 #include "splitter/FileCheck.h"
+#include "splitter/SplitterMessages.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
@@ -48,8 +50,20 @@ constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
 
 FileHandle FileHandle::openRead(const QString &path)
 {
+    return openReading(path, 0);
+}
+
+FileHandle FileHandle::openReadHere(const QString &path)
+{
+    return openReading(path, O_NOFOLLOW);
+}
+
+FileHandle FileHandle::openReading(const QString &path, int extra)
+{
     // Non-blocking, so that a FIFO is refused at once instead of waiting for a writer.
-    const int fd = tryOpen(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    const int fd = tryOpen(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | extra);
+    if (fd < 0 && errno == ELOOP && (extra & O_NOFOLLOW))
+        FileCheck::refuse(SplitterMessages::notRegular(path));
     if (fd < 0)
         throwLastError();
     FileHandle file(fd);
@@ -73,6 +87,17 @@ FileHandle FileHandle::createExclusive(const QString &path, bool replace)
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
             throwLastError();
     }
+}
+
+std::optional<FileHandle> FileHandle::reopenHere(const QString &path)
+{
+    const int fd = tryOpen(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    FileHandle file(fd);
+    if (!S_ISREG(file.status().st_mode) || ::fcntl(fd, F_SETFL, 0) != 0)
+        return std::nullopt;
+    return file;
 }
 
 std::optional<FileHandle> FileHandle::createNew(const QString &path)
@@ -101,10 +126,11 @@ void FileHandle::replaceWhole(const QString &path, const QByteArray &bytes)
 
 std::pair<FileHandle, QString> FileHandle::createBeside(const QString &path)
 {
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
     for (;;) {
         const QString temporary =
-            path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                 QLatin1Char('0'));
+            folder + QStringLiteral("korvanix-%1.tmp")
+                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         if (std::optional<FileHandle> file = createNew(temporary))
             return {std::move(*file), temporary};
     }
@@ -206,6 +232,39 @@ QByteArray FileHandle::readAll()
             return bytes;
         bytes.append(block, n);
     }
+}
+
+QByteArray FileHandle::readAtMost(qint64 limit, bool &more)
+{
+    QByteArray bytes;
+    char block[4096];
+    more = false;
+    for (;;) {
+        // One byte beyond the limit tells whether there is more.
+        const qint64 wanted = std::min<qint64>(sizeof block, limit + 1 - bytes.size());
+        const ssize_t n = ::read(m_fd, block, wanted);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwLastError();
+        if (n == 0)
+            return bytes;
+        if (bytes.size() + n > limit) {
+            bytes.append(block, limit - bytes.size());
+            more = true;
+            return bytes;
+        }
+        bytes.append(block, n);
+    }
+}
+
+qint64 longestName(const QString &path)
+{
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const long longest =
+        ::pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                   _PC_NAME_MAX);
+    return longest > 0 ? longest : 255;
 }
 
 void FileHandle::sync()

@@ -4,6 +4,13 @@
 #include "common/KorError.h"
 #include "common/LocaleText.h"
 #include "splitter/FileHandle.h"
+#include "splitter/SplitterMessages.h"
+
+namespace {
+// Room for about 760,000 pieces of any size; anything larger is no index of ours, and reading
+// it would cost the window its memory.
+constexpr qint64 maximumSize = 16 * 1024 * 1024;
+} // namespace
 
 QByteArray IndexFile::format(const QList<qint64> &sizes)
 {
@@ -22,8 +29,13 @@ void IndexFile::write(const QString &path, const QList<qint64> &sizes)
 QStringList IndexFile::read(const QString &path)
 {
     FileHandle file = FileHandle::openRead(path);
-    const QString text = Cp1252::decode(file.readAll());
+    // Bounded by what is read, not by what the size claims: the file may grow meanwhile.
+    bool more = file.size() > maximumSize;
+    const QByteArray bytes = more ? QByteArray() : file.readAtMost(maximumSize, more);
+    if (more)
+        throw ConvertError(SplitterMessages::indexTooLarge(path));
     file.close();
+    const QString text = Cp1252::decode(bytes);
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

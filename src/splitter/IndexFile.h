@@ -12,7 +12,8 @@ public:
     static QByteArray format(const QList<qint64> &sizes);
     /// Writes the index at `path`, replacing any file of that name. Throws InOutError.
     static void write(const QString &path, const QList<qint64> &sizes);
-    /// The lines of the file at `path` (CR, LF or CR LF end a line). Throws InOutError.
+    /// The lines of the file at `path` (CR, LF or CR LF end a line). Throws InOutError, and
+    /// ConvertError for a file of more than 16 MiB, which is not read.
     static QStringList read(const QString &path);
 
     /// The piece count on the first line, at least 1. Throws ListError(0) or ConvertError.

@@ -22,9 +22,12 @@ JoinTab JoinTab::build(QWidget *page)
         named(new QLabel(QStringLiteral("Restantes por pegar: "), page), QStringLiteral("Label3"));
     tab.Label1 = SplitterLabels::value(QStringLiteral("Label1"), page);
     tab.Label1->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
-    tab.apegarlist = named(new QListWidget(page), QStringLiteral("apegarlist"));
-    tab.pb1 = named(new QProgressBar(page), QStringLiteral("pb1"));
-    tab.pb2 = named(new QProgressBar(page), QStringLiteral("pb2"));
+    tab.apegarlist = spoken(named(new QListWidget(page), QStringLiteral("apegarlist")),
+                            QStringLiteral("Trozos a pegar"));
+    tab.pb1 = spoken(named(new QProgressBar(page), QStringLiteral("pb1")),
+                     QStringLiteral("Bytes que quedan del trozo que se pega"));
+    tab.pb2 = spoken(named(new QProgressBar(page), QStringLiteral("pb2")),
+                     QStringLiteral("Trozos pegados"));
     for (QProgressBar *bar : {tab.pb1, tab.pb2}) {
         bar->setOrientation(Qt::Vertical);
         bar->setRange(0, 100);

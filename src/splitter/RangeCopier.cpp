@@ -1,6 +1,7 @@
 #include "splitter/RangeCopier.h"
 
 #include "common/KorError.h"
+#include "splitter/Crc32.h"
 #include "splitter/FileHandle.h"
 
 #include <algorithm>
@@ -11,11 +12,20 @@
 namespace {
 // Large enough for disk speed, small enough for the stop flag and the progress to stay live.
 constexpr qint64 chunkSize = 8 * 1024 * 1024;
-constexpr qint64 bufferSize = 1024 * 1024;
+// Stays in the processor's cache between the read, the sum and the write.
+constexpr qint64 bufferSize = 128 * 1024;
+
+quint32 zerosSum(quint32 crc, qint64 length)
+{
+    static const std::vector<unsigned char> zeros(bufferSize);
+    for (; length > 0; length -= bufferSize)
+        crc = Crc32::update(crc, zeros.data(), std::size_t(std::min(length, bufferSize)));
+    return crc;
+}
 } // namespace
 
 bool RangeCopier::copy(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length,
-                       std::atomic<qint64> &left, const std::atomic<bool> &stop)
+                       std::atomic<qint64> &left, const std::atomic<bool> &stop, quint32 *sum)
 {
     struct stat info;
     if (::fstat(in, &info) != 0)
@@ -37,14 +47,17 @@ bool RangeCopier::copy(int in, qint64 inOffset, int out, qint64 outOffset, qint6
             return false;
         const Segment data = dataAt(in, position, end);
         if (data.start > position) {
+            if (sum)
+                *sum = zerosSum(*sum, data.start - position);
             left -= data.start - position;
             position = data.start;
             endsInHole = true;
             continue;
         }
         const qint64 target = outOffset + (position - inOffset);
-        const qint64 done =
-            copyChunk(in, position, out, target, std::min(data.end - position, chunkSize));
+        const qint64 step = std::min(data.end - position, chunkSize);
+        const qint64 done = sum ? copyThroughBuffer(in, position, out, target, step, sum)
+                                : copyChunk(in, position, out, target, step);
         startWriteback(out, target, done);
         left -= done;
         position += done;
@@ -110,32 +123,43 @@ qint64 RangeCopier::copyChunk(int in, qint64 inOffset, int out, qint64 outOffset
         else
             throwLastError();
     }
-    return copyThroughBuffer(in, inOffset, out, outOffset, length);
+    return copyThroughBuffer(in, inOffset, out, outOffset, length, nullptr);
 }
 
 qint64 RangeCopier::copyThroughBuffer(int in, qint64 inOffset, int out, qint64 outOffset,
-                                      qint64 length)
+                                      qint64 length, quint32 *sum)
 {
+    // On a page boundary, as the kernel copies fastest.
+    constexpr qint64 page = 4096;
     if (m_buffer.empty())
-        m_buffer.resize(bufferSize);
-    const qint64 wanted = std::min<qint64>(length, bufferSize);
-    ssize_t got;
-    do {
-        got = ::pread(in, m_buffer.data(), wanted, inOffset);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0)
-        throwLastError();
-    if (got == 0)
-        throw InOutError(EIO);
-    ssize_t written = 0;
-    while (written < got) {
-        const ssize_t n =
-            ::pwrite(out, m_buffer.data() + written, got - written, outOffset + written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        m_buffer.resize(bufferSize + page);
+    char *const block =
+        m_buffer.data() + (page - reinterpret_cast<quintptr>(m_buffer.data()) % page) % page;
+    qint64 done = 0;
+    while (done < length) {
+        const qint64 wanted = std::min<qint64>(length - done, bufferSize);
+        ssize_t got;
+        do {
+            got = ::pread(in, block, wanted, inOffset + done);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
             throwLastError();
-        written += n;
+        if (got == 0)
+            throw InOutError(EIO);
+        if (sum)
+            *sum = Crc32::update(*sum, reinterpret_cast<const unsigned char *>(block),
+                                 std::size_t(got));
+        ssize_t written = 0;
+        while (written < got) {
+            const ssize_t n =
+                ::pwrite(out, block + written, got - written, outOffset + done + written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throwLastError();
+            written += n;
+        }
+        done += got;
     }
-    return got;
+    return done;
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 // Copies a byte range between two open files with constant memory: in the kernel with
-// copy_file_range where it is offered, else through one large buffer. Holes of a sparse
-// source stay holes in the copy; a source with a block for every byte is copied without
+// copy_file_range where it is offered and nothing is summed, else through one buffer. Holes of a
+// sparse source stay holes in the copy; a source with a block for every byte is copied without
 // looking for holes. The bytes read back are the same either way. The writeback of every
 // step is started at once, so the data reaches the disk while the copy goes on.
 class RangeCopier
@@ -16,13 +16,17 @@ class RangeCopier
 public:
     /// Copies `length` bytes from `in` at `inOffset` to `out` at `outOffset`, taking every byte
     /// done off `left`. Returns false when `stop` was raised first. Throws InOutError; a source
-    /// that ends early counts as an input/output error.
+    /// that ends early counts as an input/output error. With `sum`, the CRC-32 of the bytes
+    /// written (holes as zeros) is continued in it: each block is read into memory, summed and
+    /// written from there, so the sum is of what the copy wrote even when the source changes
+    /// meanwhile.
     bool copy(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length,
-              std::atomic<qint64> &left, const std::atomic<bool> &stop);
+              std::atomic<qint64> &left, const std::atomic<bool> &stop, quint32 *sum = nullptr);
 
 private:
     qint64 copyChunk(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length);
-    qint64 copyThroughBuffer(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length);
+    qint64 copyThroughBuffer(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length,
+                             quint32 *sum);
     struct Segment
     {
         qint64 start; // at or after the position asked for

@@ -1,7 +1,6 @@
 #include "splitter/SplitEngine.h"
 
 #include "common/KorError.h"
-#include "splitter/BackgroundCrc.h"
 #include "splitter/CrcFile.h"
 #include "splitter/FileCheck.h"
 #include "splitter/FileHandle.h"
@@ -10,8 +9,10 @@
 #include "splitter/PieceSize.h"
 #include "splitter/SplitterMessages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,9 +60,38 @@ QString SplitEngine::problem() const
     const QString kind = FileCheck::kindProblem(source.st_mode, m_source);
     if (!kind.isEmpty())
         return kind;
-    for (const QString &name : namesFor(source.st_size)) {
+    const QStringList names = namesFor(source.st_size);
+    for (const QString &name : present(names)) {
         if (FileCheck::isFile(name, source.st_dev, source.st_ino))
             return SplitterMessages::sameFile(name, m_source);
+    }
+    return nameProblem(names);
+}
+
+QStringList SplitEngine::present(const QStringList &names) const
+{
+    // One listing of the folder instead of a question per name: a split may have thousands.
+    const QFileInfo base(m_base);
+    const QStringList listed =
+        QDir(base.absolutePath())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QSet<QString> there(listed.begin(), listed.end());
+    QStringList found;
+    for (const QString &name : names) {
+        if (there.contains(QFileInfo(name).fileName()))
+            found.append(name);
+    }
+    return found;
+}
+
+QString SplitEngine::nameProblem(const QStringList &names) const
+{
+    // Checked before the first piece: a name that does not fit would otherwise fail only
+    // after the pieces before it are written.
+    const qint64 longest = longestName(m_base);
+    for (const QString &name : names) {
+        if (QFile::encodeName(QFileInfo(name).fileName()).size() > longest)
+            return SplitterMessages::nameTooLong(name, longest);
     }
     return QString();
 }
@@ -69,7 +99,7 @@ QString SplitEngine::problem() const
 QStringList SplitEngine::existingEntries() const
 {
     QStringList existing;
-    for (const QString &name : namesFor(FileHandle::sizeOf(m_source))) {
+    for (const QString &name : present(namesFor(FileHandle::sizeOf(m_source)))) {
         if (FileCheck::entryExists(name))
             existing.append(name);
     }
@@ -86,10 +116,13 @@ bool SplitEngine::run(const std::function<void(int)> &pieceDone)
     m_left = total;
     // Pieces are only ever created new, so the source cannot be written even then; but
     // replacing a name of the source itself would still be a surprise.
-    for (const QString &name : namesFor(total)) {
+    const QStringList names = namesFor(total);
+    for (const QString &name : present(names)) {
         if (FileCheck::isFile(name, info.st_dev, info.st_ino))
             FileCheck::refuse(SplitterMessages::sameFile(name, m_source));
     }
+    if (const QString tooLong = nameProblem(names); !tooLong.isEmpty())
+        FileCheck::refuse(tooLong);
     // An index or checksum left from an earlier split must not vouch for a set this split
     // leaves unfinished.
     for (const QString &path : {indexPath(), crcPath()}) {
@@ -100,15 +133,14 @@ bool SplitEngine::run(const std::function<void(int)> &pieceDone)
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
             throwLastError();
     }
-    BackgroundCrc crc;
-    crc.add(source.fd(), 0, total);
+    quint32 sum = 0;
     qint64 offset = 0;
     int number = 1;
     do {
         const QString path = piecePath(number);
         FileHandle piece = FileHandle::createExclusive(path, m_replace);
         const qint64 length = std::min(m_stride, total - offset);
-        if (!m_copier.copy(source.fd(), offset, piece.fd(), 0, length, m_left, m_stop)) {
+        if (!m_copier.copy(source.fd(), offset, piece.fd(), 0, length, m_left, m_stop, &sum)) {
             piece.close();
             QFile::remove(path);
             return false;
@@ -121,7 +153,6 @@ bool SplitEngine::run(const std::function<void(int)> &pieceDone)
             pieceDone(number);
         ++number;
     } while (offset < total);
-    const quint32 sum = crc.finish();
     source.close();
     CrcFile{QFileInfo(m_base).fileName(), total, sum}.write(crcPath());
     IndexFile::write(indexPath(), m_sizes);

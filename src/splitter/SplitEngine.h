@@ -17,8 +17,8 @@ public:
     /// `base` is the target folder + the source's file name; `pieceBytes` must be positive.
     SplitEngine(QString source, QString base, qint64 pieceBytes);
 
-    /// Why the split cannot start (the source is no regular file, or a piece or the index
-    /// would be the source itself); empty when it can.
+    /// Why the split cannot start (the source is no regular file, a piece or the index would
+    /// be the source itself, or a name is too long for the folder); empty when it can.
     QString problem() const;
     /// The entries (files, symlinks, anything) already standing at the names of this split's
     /// pieces and index.
@@ -27,7 +27,7 @@ public:
     void setReplaceExisting(bool replace) { m_replace = replace; }
 
     /// Removes an index of the same name, writes piece after piece, the checksum of the whole
-    /// source (summed while it is copied) and then the index, calling
+    /// source (summed from the pieces as they are written) and then the index, calling
     /// `pieceDone(n)` once piece n is closed. Returns false when stopped: the unfinished piece is
     /// removed and no index is written. Throws KorError; the pieces already written stay.
     bool run(const std::function<void(int)> &pieceDone = {});
@@ -46,6 +46,10 @@ public:
 private:
     /// The pieces and the index a source of `total` bytes gives.
     QStringList namesFor(qint64 total) const;
+    /// Those of `names` that stand in the target folder now.
+    QStringList present(const QStringList &names) const;
+    /// Why one of `names` cannot be made in its folder (too long); empty when all fit.
+    QString nameProblem(const QStringList &names) const;
 
     QString m_source;
     QString m_base;

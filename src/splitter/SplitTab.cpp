@@ -27,7 +27,6 @@ SplitTab SplitTab::build(QWidget *page)
     tab.rutapartible =
         captioned(named(new QLineEdit(tab.GroupBox2), QStringLiteral("rutapartible")), pathLabel);
     tab.rutapartible->setToolTip(QStringLiteral("Enter Path And FileName"));
-    tab.rutapartible->setFocusPolicy(Qt::ClickFocus);
     tab.rutapartible->setMinimumWidth(340); // room for a whole path
     tab.buscapartible = named(new QPushButton(QStringLiteral("Buscar"), tab.GroupBox2),
                               QStringLiteral("buscapartible"));
@@ -57,7 +56,7 @@ SplitTab SplitTab::build(QWidget *page)
     tab.SpinEdit1->setRange(1, 2147483647);
     tab.SpinEdit1->setValue(1400);
     // The group's title is the spin edit's caption.
-    tab.SpinEdit1->setAccessibleDescription(tab.GroupBox1->title().trimmed());
+    spoken(tab.SpinEdit1, tab.GroupBox1->title().trimmed());
     tab.RadioButton1 = named(new QRadioButton(QStringLiteral("MB"), tab.GroupBox1),
                              QStringLiteral("RadioButton1"));
     tab.RadioButton2 = named(new QRadioButton(QStringLiteral("KB"), tab.GroupBox1),
@@ -92,13 +91,15 @@ SplitTab SplitTab::build(QWidget *page)
     createdRow->addStretch();
     createdRow->addWidget(tab.seveparte);
 
-    tab.memovis = named(new QPlainTextEdit(page), QStringLiteral("memovis"));
+    tab.memovis = spoken(named(new QPlainTextEdit(page), QStringLiteral("memovis")),
+                         QStringLiteral("Trozos creados"));
     tab.memovis->setReadOnly(true);
     tab.memovis->setLineWrapMode(QPlainTextEdit::NoWrap);
     tab.memovis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tab.memovis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    tab.ProgressBar1 = named(new QProgressBar(page), QStringLiteral("ProgressBar1"));
+    tab.ProgressBar1 = spoken(named(new QProgressBar(page), QStringLiteral("ProgressBar1")),
+                              QStringLiteral("Progreso al partir el archivo"));
     tab.ProgressBar1->setRange(0, 100);
     tab.ProgressBar1->setValue(0);
     tab.ProgressBar1->setTextVisible(false);

@@ -130,6 +130,18 @@ bool runWatched(const std::function<bool()> &job, const std::function<void()> &s
     return result.get();
 }
 
+// Asks `question` on the terminal; true for a yes.
+bool askedYes(const QString &question)
+{
+    std::fputs((question + QStringLiteral(" (s/n) ")).toLocal8Bit().constData(), stderr);
+    std::string answer;
+    if (!std::getline(std::cin, answer))
+        return false;
+    const QString reply = QString::fromLocal8Bit(answer).trimmed().toLower();
+    return reply == QLatin1String("s") || reply == QLatin1String("si") ||
+           reply == QStringLiteral("sí");
+}
+
 // Whether the entries already at the names to be written may be replaced: yes with --yes,
 // else asked on a terminal; without one the answer is no.
 bool overwriteAllowed(const QStringList &existing, const Options &options)
@@ -139,14 +151,7 @@ bool overwriteAllowed(const QStringList &existing, const Options &options)
     say(SplitterMessages::alreadyExists(existing.first(), existing.size() - 1));
     if (!::isatty(STDIN_FILENO))
         return false;
-    const QString question = SplitterMessages::overwriteQuestion();
-    std::fputs((question + QStringLiteral(" (s/n) ")).toLocal8Bit().constData(), stderr);
-    std::string answer;
-    if (!std::getline(std::cin, answer))
-        return false;
-    const QString reply = QString::fromLocal8Bit(answer).trimmed().toLower();
-    return reply == QLatin1String("s") || reply == QLatin1String("si") ||
-           reply == QStringLiteral("sí");
+    return askedYes(SplitterMessages::overwriteQuestion());
 }
 
 // The copy was interrupted and stopped cleanly: its unfinished file is gone.
@@ -218,7 +223,7 @@ int join(const Options &options)
 {
     if (refused(FileCheck::sourceProblem(options.file)))
         return failure;
-    const JoinSet set = JoinSet::chosen(QFileInfo(options.file).absoluteFilePath());
+    JoinSet set = JoinSet::chosen(QFileInfo(options.file).absoluteFilePath());
     const QStringList lines = set.readIndex();
     const PieceSet::Listing listing = set.list(lines);
     if (!listing.complete()) {
@@ -226,13 +231,15 @@ int join(const Options &options)
         return failure;
     }
     std::optional<CrcFile> crc;
-    if ((set.hasIndex() && !piecesKeepTheirSizes(listing.pieces, lines)) ||
+    if ((set.sizesKnown() && !piecesKeepTheirSizes(listing.pieces, lines)) ||
         !set.readChecksum(crc, say))
         return failure;
-    if (!set.hasIndex())
-        say(SplitterMessages::noSizeCheck(crc ? set.crcPath() : QString()));
+    if (const QString notice = set.notice(crc); !notice.isEmpty())
+        say(notice);
     const QString target = folderWithSeparator(options.folder) + set.outputName(crc);
     JoinEngine engine(listing.pieces, target);
+    engine.setOwnFiles(set.ownFiles());
+    engine.setHeaderLength(set.headerLength());
     if (refused(engine.problem()))
         return failure;
     const QStringList existing =
@@ -244,14 +251,38 @@ int join(const Options &options)
     engine.setReplaceExisting(!existing.isEmpty());
     if (crc)
         engine.setExpected(*crc, set.crcPath());
+    // What a join cut short left is continued after it is checked; on a terminal the user may
+    // start over instead.
+    const std::optional<JoinEngine::Partial> partial = engine.partial();
+    int offered = partial ? partial->pieces : 0;
+    if (offered > 0 && ::isatty(STDIN_FILENO) &&
+        !askedYes(SplitterMessages::partialQuestion(JoinEngine::partialPath(target), offered,
+                                                    partial->of)))
+        offered = 0;
+    engine.setResume(offered > 0);
     const qsizetype count = listing.pieces.size();
-    const bool finished = runWatched(
-        [&] { return engine.run(); }, [&] { engine.stop(); },
-        [&] {
-            return QStringLiteral("Restantes por pegar: %1").arg(count - engine.piecesJoined());
-        });
-    if (!finished)
+    const auto keptNote = [&] {
+        const std::optional<JoinEngine::Partial> left = engine.partial();
+        if (left && left->pieces > 0)
+            say(SplitterMessages::partialKept(JoinEngine::partialPath(target), left->pieces));
+    };
+    bool finished = false;
+    try {
+        finished = runWatched(
+            [&] { return engine.run(); }, [&] { engine.stop(); },
+            [&] {
+                return QStringLiteral("Restantes por pegar: %1").arg(count - engine.piecesJoined());
+            });
+    } catch (const KorError &) {
+        keptNote();
+        throw;
+    }
+    if (!finished) {
+        keptNote();
         return cancelledByUser();
+    }
+    if (offered > 0 && engine.piecesVerified() < offered)
+        say(SplitterMessages::partialShort(engine.piecesVerified(), offered));
     // The pieces are the only good copy left: they stay, --delete or not.
     if (refused(engine.checksumProblem()))
         return failure;
@@ -264,7 +295,7 @@ int join(const Options &options)
         say(SplitterMessages::deleteFailed(failed));
         return failure;
     }
-    set.removeIndex(crc.has_value());
+    set.removeIndex(crc.has_value(), target);
     say(SplitterMessages::finished());
     return 0;
 }

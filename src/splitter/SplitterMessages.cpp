@@ -13,16 +13,48 @@ QString damagedChecksum(const QString &crcPath)
         .arg(printable(crcPath));
 }
 
-QString checksumMismatch(const QString &target, const QString &crcPath, qint64 expectedSize,
+QString checksumMismatch(const KeptAside &kept, const QString &crcPath, qint64 expectedSize,
                          quint32 expectedCrc, qint64 size, quint32 crc)
 {
     const QString found =
         size != expectedSize
             ? QStringLiteral("%1 bytes, se esperaban %2").arg(size).arg(expectedSize)
             : QStringLiteral("CRC32 %1, se esperaba %2").arg(crcText(crc), crcText(expectedCrc));
-    return QStringLiteral("ERROR: el archivo pegado %1 no coincide con %2 (%3). Los trozos no se "
-                          "borran.")
-        .arg(printable(target), printable(crcPath), found);
+    const QString target =
+        kept.targetExisted
+            ? QStringLiteral("%1 sigue como estaba.").arg(printable(kept.target))
+            : QStringLiteral("No se le ha dado el nombre %1.").arg(printable(kept.target));
+    return QStringLiteral("ERROR: el archivo pegado %1 no coincide con %2 (%3). %4 Los trozos no "
+                          "se borran.")
+        .arg(printable(kept.path), printable(crcPath), found, target);
+}
+
+QString indexTooLarge(const QString &path)
+{
+    return QStringLiteral("ERROR: %1 es demasiado grande para ser un archivo indice (más de 16 "
+                          "MB)")
+        .arg(printable(path));
+}
+
+QString nameTooLong(const QString &path, qint64 longest)
+{
+    return QStringLiteral("ERROR: el nombre de %1 es demasiado largo para su carpeta (%2 bytes "
+                          "como mucho). No se ha escrito nada.")
+        .arg(printable(path))
+        .arg(longest);
+}
+
+QString crcNameUsed(const QString &crcPath, const QString &name, const QString &setName)
+{
+    return QStringLiteral("%1 da al archivo pegado el nombre %2, no %3.")
+        .arg(printable(crcPath), printable(name), printable(setName));
+}
+
+QString crcNameRefused(const QString &crcPath, const QString &name, const QString &setName)
+{
+    return QStringLiteral("%1 da al archivo pegado el nombre %2, que no es un nombre normal y "
+                          "visible: se usa %3.")
+        .arg(printable(crcPath), printable(name), printable(setName));
 }
 
 QString noSizeCheck(const QString &crcPath)
@@ -136,6 +168,90 @@ QString notAFolder(const QString &path)
 QString sameFile(const QString &path, const QString &other)
 {
     return QStringLiteral("%1 es el mismo archivo que %2").arg(printable(path), printable(other));
+}
+
+QString headerProblemNoHeader()
+{
+    return QStringLiteral("no empieza por una cabecera de trozos");
+}
+
+QString headerProblemName()
+{
+    return QStringLiteral("no se encuentra el nombre del archivo");
+}
+
+QString headerProblemSizes()
+{
+    return QStringLiteral("los tamaños no son números válidos");
+}
+
+QString damagedHeader(const QString &firstPiece, const QString &problem)
+{
+    return QStringLiteral("ERROR: la cabecera de %1 está dañada: %2. No se pega nada.")
+        .arg(printable(firstPiece), problem);
+}
+
+QString headerNotice(const QString &firstPiece, const QString &name, qint64 size, qint64 pieces,
+                     bool hasChecksum, const QString &crcPath)
+{
+    QString checked = hasChecksum ? QStringLiteral("Su suma de comprobación no se puede comprobar.")
+                                  : QStringLiteral("No trae suma de comprobación.");
+    checked +=
+        crcPath.isEmpty()
+            ? QStringLiteral(" El archivo pegado queda sin comprobar.")
+            : QStringLiteral(" El archivo pegado se comprobará con %1.").arg(printable(crcPath));
+    return QStringLiteral("La cabecera de %1 describe el archivo %2: %3 bytes en %4 trozos. %5")
+        .arg(printable(firstPiece), printable(name))
+        .arg(size)
+        .arg(pieces)
+        .arg(checked);
+}
+
+QString headerNameRefused(const QString &name, const QString &setName)
+{
+    return QStringLiteral("El nombre %1 de la cabecera no es un nombre normal y visible: se usa "
+                          "%2.")
+        .arg(printable(name), printable(setName));
+}
+
+QString pieceBeyondHeader(const QString &firstPiece, const QString &piece)
+{
+    return QStringLiteral("ERROR: la cabecera de %1 no cuenta con el trozo %2: no describe este "
+                          "juego de trozos. No se pega nada.")
+        .arg(printable(firstPiece), printable(piece));
+}
+
+QString partialQuestion(const QString &partial, int pieces, int of)
+{
+    return QStringLiteral("Hay un pegado a medias en %1: %2 de %3 trozos. ¿Continuar donde se "
+                          "quedó? (Con No se empieza de nuevo.)")
+        .arg(printable(partial))
+        .arg(pieces)
+        .arg(of);
+}
+
+QString partialKept(const QString &partial, int pieces)
+{
+    return QStringLiteral("Lo pegado hasta ahora (%1 trozos enteros) queda en %2: el próximo "
+                          "pegado de estos trozos en la misma carpeta puede continuar donde se "
+                          "quedó.")
+        .arg(pieces)
+        .arg(printable(partial));
+}
+
+QString partialShort(int verified, int offered)
+{
+    return QStringLiteral("Solo %1 de los %2 trozos ya pegados coincidían con los trozos: los "
+                          "demás se han vuelto a pegar.")
+        .arg(verified)
+        .arg(offered);
+}
+
+QString partOfTheSet(const QString &target)
+{
+    return QStringLiteral("ERROR: el archivo pegado se llamaría %1, que es uno de los archivos "
+                          "de los trozos. No se pega ni se borra nada.")
+        .arg(printable(target));
 }
 
 QString alreadyExists(const QString &path, qsizetype more)

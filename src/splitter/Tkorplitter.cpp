@@ -3,6 +3,7 @@
 #include "common/ControlNames.h"
 #include "common/Deployment.h"
 #include "common/ErrorGuard.h"
+#include "common/FileChoice.h"
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -126,9 +126,7 @@ void Tkorplitter::stopCopy()
 
 QString Tkorplitter::eligeCarpeta()
 {
-    QString folder = Prompter::instance().folderName(
-        QStringLiteral("Selecciona un directorio:"),
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    QString folder = FileChoice::folder(QStringLiteral("Selecciona un directorio:"));
     if (folder.isEmpty())
         return cancelled;
     if (!folder.endsWith(QLatin1Char('/')))
@@ -177,8 +175,8 @@ void Tkorplitter::refuseSpinValue()
 
 void Tkorplitter::buscapartibleClick()
 {
-    const QString path = Prompter::instance().openFileName(
-        QString(), QString(), QStringLiteral("(Archivo a partir) (*)"));
+    const QString path = FileChoice::open(QStringLiteral("Archivo a partir"),
+                                          QStringLiteral("(Archivo a partir) (*)"));
     if (path.isEmpty())
         return;
     rutapartible->setText(path);
@@ -335,11 +333,12 @@ void Tkorplitter::SpeedButton1Click()
 
 void Tkorplitter::selecionabutonClick()
 {
-    const QString path = Prompter::instance().openFileName(
-        QString(), QString(), QStringLiteral("Archivo de inicio (*.kvt);;Primer trozo (*.001)"));
+    const QString path =
+        FileChoice::open(QStringLiteral("Seleccionar archivo .kvt"),
+                         QStringLiteral("Archivo de inicio (*.kvt);;Primer trozo (*.0 *.001)"));
     if (path.isEmpty())
         return;
-    const JoinSet set = JoinSet::chosen(path);
+    JoinSet set = JoinSet::chosen(path);
     // An index that cannot be read leaves the previous set as it was, whole.
     QStringList lines = set.readIndex();
     m_set = set;
@@ -393,10 +392,10 @@ void Tkorplitter::pegaloClick()
     Prompter &prompter = Prompter::instance();
     const auto tell = [&prompter](const QString &text) { prompter.message(text); };
     std::optional<CrcFile> crc;
-    if ((m_set.hasIndex() && !piecesKeepTheirSizes()) || !m_set.readChecksum(crc, tell))
+    if ((m_set.sizesKnown() && !piecesKeepTheirSizes()) || !m_set.readChecksum(crc, tell))
         return;
-    if (!m_set.hasIndex())
-        prompter.message(SplitterMessages::noSizeCheck(crc ? m_set.crcPath() : QString()));
+    if (const QString notice = m_set.notice(crc); !notice.isEmpty())
+        prompter.message(notice);
     startJoin(folder + m_set.outputName(crc), crc);
 }
 
@@ -417,6 +416,8 @@ void Tkorplitter::startJoin(const QString &target, const std::optional<CrcFile> 
 {
     Prompter &prompter = Prompter::instance();
     auto engine = std::make_unique<JoinEngine>(listedPieces(), target);
+    engine->setOwnFiles(m_set.ownFiles());
+    engine->setHeaderLength(m_set.headerLength());
     const QString problem = engine->problem();
     if (!problem.isEmpty()) {
         prompter.message(problem);
@@ -433,6 +434,13 @@ void Tkorplitter::startJoin(const QString &target, const std::optional<CrcFile> 
     m_checksumUsed = crc.has_value();
     if (crc)
         engine->setExpected(*crc, m_set.crcPath());
+    // A join cut short is continued after what it left is checked, or started over.
+    const std::optional<JoinEngine::Partial> partial = engine->partial();
+    m_offered = partial ? partial->pieces : 0;
+    if (m_offered > 0 && !prompter.askYesNo(SplitterMessages::partialQuestion(
+                             JoinEngine::partialPath(target), m_offered, partial->of)))
+        m_offered = 0;
+    engine->setResume(m_offered > 0);
     m_target = target;
     m_join = std::move(engine);
     pegaloya();
@@ -485,6 +493,9 @@ void Tkorplitter::joinFinished()
         pegalo->setEnabled(true);
         throw;
     }
+    if (completed && m_join->piecesVerified() < m_offered)
+        Prompter::instance().message(
+            SplitterMessages::partialShort(m_join->piecesVerified(), m_offered));
     if (completed && !m_join->checksumProblem().isEmpty()) {
         // The pieces are the only good copy left: they stay, whatever the user asks.
         Prompter::instance().message(m_join->checksumProblem());
@@ -513,7 +524,7 @@ void Tkorplitter::removeJoinedPieces()
         prompter.message(SplitterMessages::deleteFailed(failed));
         return;
     }
-    m_set.removeIndex(m_checksumUsed);
+    m_set.removeIndex(m_checksumUsed, m_target);
     prompter.message(SplitterMessages::finished());
 }
 

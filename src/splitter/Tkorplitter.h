@@ -101,4 +101,5 @@ private:
     std::atomic<bool> m_noticePending{false};
     bool m_copying = false; // from the start of a split or join until its end is shown
     QString m_target;
+    int m_offered = 0; // pieces a join cut short had left, when the user chose to continue
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +28,14 @@ inline quint32 crc32(const QByteArray &bytes)
             crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
+}
+
+/// A ".crc" file that gives `name` to the file of `bytes`, with their true size and CRC-32.
+inline QByteArray crcFile(const QByteArray &name, const QByteArray &bytes)
+{
+    return "filename=" + name + "\r\nsize=" + QByteArray::number(bytes.size()) +
+           "\r\ncrc32=" + QByteArray::number(crc32(bytes), 16).rightJustified(8, '0').toUpper() +
+           "\r\n";
 }
 
 /// Writes `size` pseudo-random bytes (fixed by `seed`) to `path`.
@@ -82,6 +91,45 @@ inline bool isPlainFile(const QString &path)
 {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+/// What the header of a first piece ".0" says, which may differ from the pieces' truth.
+struct Header
+{
+    QByteArray name;
+    qint64 size = -1;                                  // -1: the real size
+    qint64 pieceSize = -1;                             // -1: the real piece size
+    QByteArray checksum = QByteArray("\x07\0\0\0", 4); // none computed
+};
+
+/// The header as the format is documented: five '?', four bytes of checksum, five '?', the
+/// name, five '?', the size in decimal, five '?', the size of the pieces between the first and
+/// the last in decimal, five '?'.
+inline QByteArray headerBytes(const Header &header, qint64 size, qint64 pieceSize)
+{
+    const QByteArray marker(5, '?');
+    return marker + header.checksum + marker + header.name + marker +
+           QByteArray::number(header.size < 0 ? size : header.size) + marker +
+           QByteArray::number(header.pieceSize < 0 ? pieceSize : header.pieceSize) + marker;
+}
+
+/// Cuts `bytes` into "base.0", "base.1", … of `pieceSize` bytes of data each, the header in
+/// front of the first; returns the pieces' paths.
+inline QStringList makeHeadedSet(const QString &base, const QByteArray &bytes, qint64 pieceSize,
+                                 const Header &header)
+{
+    QStringList paths;
+    qint64 at = 0;
+    for (int n = 0; n == 0 || at < bytes.size(); ++n) {
+        QByteArray piece = bytes.mid(at, pieceSize);
+        if (n == 0)
+            piece.prepend(headerBytes(header, bytes.size(), pieceSize));
+        paths.append(base + QLatin1Char('.') + QString::number(n));
+        if (!write(paths.last(), piece))
+            return {};
+        at += pieceSize;
+    }
+    return paths;
 }
 
 // A FIFO that cannot hang a test: while it lives, anyone waiting to open it for reading is let

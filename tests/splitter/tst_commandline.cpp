@@ -146,9 +146,10 @@ private slots:
             run({"join", source + ".kvt", "--to", dir.filePath("unido"), "--delete"});
         QCOMPARE(result.status, 1);
         QVERIFY2(result.errors.contains("ERROR: el archivo pegado " +
-                                        dir.filePath("unido/datos.zip") + " no coincide con " +
-                                        source + ".crc (CRC32 "),
+                                        dir.filePath("unido/datos.zip.no-coincide") +
+                                        " no coincide con " + source + ".crc (CRC32 "),
                  qPrintable(result.errors));
+        QVERIFY(!QFileInfo::exists(dir.filePath("unido/datos.zip")));
         for (const char *kept : {".001", ".002", ".003", ".kvt", ".crc"})
             QVERIFY(QFileInfo::exists(source + kept));
     }
@@ -197,7 +198,10 @@ private slots:
                                  ? QStringLiteral("\n")
                                  : "\nEl archivo pegado se comprobará con " + base + ".crc.\n")),
                  qPrintable(result.errors));
-        QCOMPARE(SplitterFiles::read(dir.filePath("unido/" + output)), bytes);
+        // A file that does not match is left under a name that says so.
+        QCOMPARE(SplitterFiles::read(dir.filePath("unido/" + output) +
+                                     (status == 0 ? "" : ".no-coincide")),
+                 bytes);
         QVERIFY(QFileInfo::exists(base + ".001"));
     }
 
@@ -336,6 +340,287 @@ private slots:
         QVERIFY(QDir(dir.filePath("unido")).isEmpty());
     }
 
+    // Sets a stranger may send: each is refused with its reason, and nothing is deleted or
+    // written, --yes --delete or not.
+    void hostileSets_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("checksum naming itself")
+            << "self"
+            << "ERROR: el archivo pegado se llamaría %1/x.crc, que es uno de los "
+               "archivos de los trozos. No se pega ni se borra nada.";
+        QTest::newRow("checksum naming a piece")
+            << "piece"
+            << "ERROR: el archivo pegado se llamaría %1/x.002, que es uno de los "
+               "archivos de los trozos. No se pega ni se borra nada.";
+        QTest::newRow("gap") << "gap"
+                             << "ERROR: falta el archivo x.002";
+        QTest::newRow("FIFO in the middle") << "fifo"
+                                            << "%1/x.002 no es un archivo normal";
+        QTest::newRow("link out of the folder") << "link"
+                                                << "%1/x.002 no es un archivo normal";
+        QTest::newRow("huge index beside the first piece")
+            << "index"
+            << "Error: (ConvertError) ERROR: %1/x.kvt es demasiado grande para ser "
+               "un archivo indice (más de 16 MB)";
+    }
+
+    void hostileSets()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString base = dir.filePath("x");
+        const QByteArray first(1000, 'a');
+        const QByteArray second(1000, 'b');
+        const QByteArray third(500, 'c');
+        QVERIFY(SplitterFiles::write(base + ".001", first));
+        if (kind != "gap" && kind != "fifo" && kind != "link")
+            QVERIFY(SplitterFiles::write(base + ".002", second));
+        if (kind != "self" && kind != "piece")
+            QVERIFY(SplitterFiles::write(base + ".003", third));
+        std::optional<SplitterFiles::Fifo> fifo;
+        if (kind == "fifo")
+            QVERIFY(fifo.emplace(base + ".002").made());
+        const QString outside = dir.filePath("fuera/hostname");
+        if (kind == "link") {
+            QVERIFY(QDir(dir.path()).mkdir("fuera"));
+            QVERIFY(SplitterFiles::write(outside, second));
+            QVERIFY(QFile::link(outside, base + ".002"));
+        }
+        if (kind == "self" || kind == "piece") {
+            QVERIFY(SplitterFiles::write(
+                base + ".crc",
+                SplitterFiles::crcFile(kind == "self" ? "x.crc" : "x.002", first + second)));
+        }
+        if (kind == "index") {
+            // Sparse: a gigabyte that costs the disk nothing.
+            QFile index(base + ".kvt");
+            QVERIFY(index.open(QIODevice::WriteOnly) && index.resize(1LL << 30));
+        }
+        QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        const Run result = run({"join", base + ".001", "--to", dir.path(), "--yes", "--delete"});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.errors.trimmed().endsWith(QString(said).replace("%1", dir.path())),
+                 qPrintable(result.errors));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 before);
+        QCOMPARE(SplitterFiles::read(base + ".001"), first);
+        if (kind == "link")
+            QCOMPARE(SplitterFiles::read(outside), second);
+    }
+
+    // Names as long as the file system allows: a split checks all its names before the first
+    // piece, and what fits is split and joined whole, checksum included.
+    void longNames_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("245 bytes") << 245 << true;
+        QTest::newRow("251 bytes, the longest that fits") << 251 << true;
+        QTest::newRow("252 bytes") << 252 << false;
+    }
+
+    void longNames()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, fits);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("trozos"));
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString name = QString(length - 4, QLatin1Char('n')) + ".iso";
+        const QString source = dir.filePath(name);
+        QVERIFY(SplitterFiles::make(source, 5000));
+        const QString base = dir.filePath("trozos/" + name);
+        Run result = run({"split", source, "--size", "1K", "--to", dir.filePath("trozos")});
+        if (!fits) {
+            QCOMPARE(result.status, 1);
+            QCOMPARE(result.errors, "ERROR: el nombre de " + base +
+                                        ".001 es demasiado largo para su carpeta (255 bytes "
+                                        "como mucho). No se ha escrito nada.\n");
+            QVERIFY(QDir(dir.filePath("trozos")).isEmpty());
+            return;
+        }
+        QCOMPARE(result.status, 0);
+        QVERIFY(QFileInfo::exists(base + ".crc") && QFileInfo::exists(base + ".kvt"));
+        // The same set as another program leaves it: the first piece, no index.
+        QVERIFY(QFile::remove(base + ".kvt"));
+        result = run({"join", base + ".001", "--to", dir.filePath("unido")});
+        QCOMPARE(result.status, 0);
+        QVERIFY(SplitterFiles::same(source, dir.filePath("unido/" + name)));
+        QCOMPARE(QDir(dir.filePath("unido")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{name});
+    }
+
+    // A checksum file that chooses another name: a plain one is used and said, a hidden or
+    // disguised one is not.
+    void checksumChoosesTheName_data()
+    {
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("another plain name")
+            << QByteArray("original.iso") << "original.iso"
+            << "%1.crc da al archivo pegado el nombre original.iso, no imagen.iso.";
+        QTest::newRow("hidden")
+            << QByteArray(".bashrc") << "imagen.iso"
+            << "%1.crc da al archivo pegado el nombre .bashrc, que no es un nombre normal y "
+               "visible: se usa imagen.iso.";
+        QTest::newRow("turned around")
+            << QByteArray("foto\xe2\x80\xaegpj.exe") << "imagen.iso"
+            << "%1.crc da al archivo pegado el nombre foto?gpj.exe, que no es un nombre normal "
+               "y visible: se usa imagen.iso.";
+    }
+
+    void checksumChoosesTheName()
+    {
+        QFETCH(QByteArray, given);
+        QFETCH(QString, output);
+        QFETCH(QString, note);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("trozos"));
+        QVERIFY(QDir(dir.path()).mkpath("unido"));
+        const QString base = dir.filePath("trozos/imagen.iso");
+        const QByteArray bytes(1500, 'i');
+        QVERIFY(SplitterFiles::write(base + ".001", bytes.first(1000)));
+        QVERIFY(SplitterFiles::write(base + ".002", bytes.sliced(1000)));
+        QVERIFY(SplitterFiles::write(base + ".crc", SplitterFiles::crcFile(given, bytes)));
+        const Run result = run({"join", base + ".001", "--to", dir.filePath("unido")});
+        QCOMPARE(result.status, 0);
+        QVERIFY2(result.errors.contains("\n" + note.arg(base) + "\n"), qPrintable(result.errors));
+        QCOMPARE(QDir(dir.filePath("unido")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{output});
+        QCOMPARE(SplitterFiles::read(dir.filePath("unido/" + output)), bytes);
+    }
+
+    // Sets whose first piece ".0" opens with a header, as Spanish users receive them, made by
+    // the generator from the format's description. The header is checked against the pieces
+    // before anything is written; its name is used only when it is a plain, visible one.
+    void headedSets_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("pieceSize");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<qint64>("saysSize");
+        QTest::addColumn<qint64>("saysPieceSize");
+        QTest::addColumn<QByteArray>("checksum");
+        QTest::addColumn<QString>("output"); // empty: refused
+        QTest::addColumn<QString>("said");
+        const QByteArray none("\x07\0\0\0", 4);
+        const QString unchecked =
+            "No trae suma de comprobación. El archivo pegado queda sin comprobar.";
+        QTest::newRow("three pieces")
+            << qint64(2500) << qint64(1000) << QByteArray("datos.zip") << qint64(-1) << qint64(-1)
+            << none << "datos.zip"
+            << "La cabecera de %1.0 describe el archivo datos.zip: 2500 bytes en 3 trozos. " +
+                   unchecked;
+        QTest::newRow("one piece") << qint64(700) << qint64(1000) << QByteArray("a.txt")
+                                   << qint64(-1) << qint64(-1) << none << "a.txt" << unchecked;
+        QTest::newRow("exact multiple") << qint64(2000) << qint64(1000) << QByteArray("b.bin")
+                                        << qint64(-1) << qint64(-1) << none << "b.bin"
+                                        << "b.bin: 2000 bytes en 2 trozos";
+        QTest::newRow("empty file") << qint64(0) << qint64(1000) << QByteArray("vacio")
+                                    << qint64(-1) << qint64(-1) << none << "vacio" << unchecked;
+        QTest::newRow("a checksum of its own")
+            << qint64(1500) << qint64(1000) << QByteArray("c.iso") << qint64(-1) << qint64(-1)
+            << QByteArray("\x12\x34\x56\x78") << "c.iso"
+            << "Su suma de comprobación no se puede comprobar. El archivo pegado queda sin "
+               "comprobar.";
+        QTest::newRow("hidden name")
+            << qint64(1500) << qint64(1000) << QByteArray(".bashrc") << qint64(-1) << qint64(-1)
+            << none << "descarga"
+            << "El nombre .bashrc de la cabecera no es un nombre normal y visible: se usa "
+               "descarga.";
+        QTest::newRow("a path as name") << qint64(1500) << qint64(1000) << QByteArray("../../fuera")
+                                        << qint64(-1) << qint64(-1) << none << "descarga"
+                                        << "se usa descarga.";
+        QTest::newRow("says more than there is") << qint64(2500) << qint64(1000) << QByteArray("d")
+                                                 << qint64(3500) << qint64(-1) << none << ""
+                                                 << "ERROR: falta el archivo descarga.3";
+        QTest::newRow("says less than there is")
+            << qint64(2500) << qint64(1000) << QByteArray("d") << qint64(1800) << qint64(-1) << none
+            << ""
+            << "ERROR: la cabecera de %1.0 no cuenta con el trozo %1.2: no describe este juego "
+               "de trozos. No se pega nada.";
+        QTest::newRow("lies about the piece size")
+            << qint64(2500) << qint64(1000) << QByteArray("d") << qint64(-1) << qint64(1200) << none
+            << ""
+            << "ERROR: algunos ficheros están corruptos";
+        QTest::newRow("absurd sizes")
+            << qint64(2500) << qint64(1000) << QByteArray("d") << qint64(-1) << qint64(0) << none
+            << ""
+            << "ERROR: la cabecera de %1.0 está dañada: los tamaños no son números válidos. No se "
+               "pega nada.";
+        QTest::newRow("pieces by the million")
+            << qint64(2500) << qint64(1000) << QByteArray("d") << qint64(999999999999) << qint64(1)
+            << none << ""
+            << "ERROR: la cabecera de %1.0 está dañada: los tamaños no son números válidos. No se "
+               "pega nada.";
+    }
+
+    void headedSets()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, pieceSize);
+        QFETCH(QByteArray, name);
+        QFETCH(qint64, saysSize);
+        QFETCH(qint64, saysPieceSize);
+        QFETCH(QByteArray, checksum);
+        QFETCH(QString, output);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("trozos"));
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        QVERIFY(SplitterFiles::make(dir.filePath("original"), size));
+        const QByteArray bytes = SplitterFiles::read(dir.filePath("original"));
+        const QString base = dir.filePath("trozos/descarga");
+        const QStringList pieces = SplitterFiles::makeHeadedSet(
+            base, bytes, pieceSize, {name, saysSize, saysPieceSize, checksum});
+        QVERIFY(!pieces.isEmpty());
+        const Run result = run({"join", base + ".0", "--to", dir.filePath("unido"), "--delete"});
+        const QString told = QString(said).replace("%1", base);
+        QVERIFY2(result.errors.contains(told), qPrintable(result.errors));
+        if (output.isEmpty()) {
+            QCOMPARE(result.status, 1);
+            QVERIFY(QDir(dir.filePath("unido")).isEmpty());
+            for (const QString &piece : pieces)
+                QVERIFY(QFileInfo::exists(piece));
+            return;
+        }
+        QCOMPARE(result.status, 0);
+        QCOMPARE(QDir(dir.filePath("unido")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{output});
+        QCOMPARE(SplitterFiles::read(dir.filePath("unido/" + output)), bytes);
+        QVERIFY(QDir(dir.filePath("trozos")).isEmpty());
+    }
+
+    // A first piece whose header never ends is read no further than a header can be long.
+    void endlessHeader_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no header")
+            << QByteArray("PK\x03\x04") << "no empieza por una cabecera de trozos";
+        QTest::newRow("no end of the name")
+            << QByteArray("?????\x07\0\0\0?????", 14) << "no se encuentra el nombre del archivo";
+    }
+
+    void endlessHeader()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString first = dir.filePath("grande.0");
+        QVERIFY(SplitterFiles::write(first, start + QByteArray(32 << 20, 'n')));
+        const Run result = run({"join", first, "--to", dir.path()});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.errors, "Error: (ConvertError) ERROR: la cabecera de " + first +
+                                    " está dañada: " + problem + ". No se pega nada.\n");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"grande.0"});
+    }
+
     // A write that fails half-way (file size limit) ends with the error and a failure status.
     void writeFailureFails()
     {
@@ -359,6 +644,41 @@ private slots:
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY(!QFileInfo::exists(source + ".kvt"));
+    }
+
+    // A join cut short by a full disk (here a file size limit) keeps its whole pieces and says
+    // so; the next join into the same place, with no terminal to ask, continues after them.
+    void joinContinuesWhereItStopped()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("d.bin");
+        QVERIFY(SplitterFiles::make(source, 3 * 1048576 + 7));
+        QCOMPARE(run({"split", source, "--size", "1M", "--to", dir.path()}).status, 0);
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString target = dir.filePath("unido/d.bin");
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{2621440, 2621440};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            const Run result = run({"join", source + ".kvt", "--to", dir.filePath("unido")});
+            ::_exit(result.status == 1 &&
+                            result.errors.contains("Lo pegado hasta ahora (2 trozos enteros) "
+                                                   "queda en " +
+                                                   target + ".korvanix-parcial")
+                        ? 0
+                        : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!QFileInfo::exists(target));
+        const Run result = run({"join", source + ".kvt", "--to", dir.filePath("unido")});
+        QCOMPARE(result.status, 0);
+        QVERIFY(SplitterFiles::same(source, target));
+        QCOMPARE(QDir(dir.filePath("unido")).entryList(QDir::Files), QStringList{"d.bin"});
     }
 
     // Ctrl+C during a split stops it cleanly: only whole pieces stay, and no index.

@@ -3,6 +3,7 @@
 #include "splitter/Tkorplitter.h"
 
 #include "FakeToolHost.h"
+#include "ScreenReaderWalk.h"
 #include "ScriptedPrompter.h"
 #include "SplitterFiles.h"
 
@@ -32,6 +33,24 @@ public:
         return ScriptedPrompter::askYesNo(text);
     }
     std::function<void()> onQuestion;
+};
+
+// Keeps the folder each file dialog starts in.
+class FolderPrompter : public ScriptedPrompter
+{
+public:
+    QString openFileName(const QString &caption, const QString &folder,
+                         const QString &filter) override
+    {
+        starts.append(folder);
+        return ScriptedPrompter::openFileName(caption, folder, filter);
+    }
+    QString folderName(const QString &caption, const QString &folder) override
+    {
+        starts.append(folder);
+        return ScriptedPrompter::folderName(caption, folder);
+    }
+    QStringList starts;
 };
 
 const QString overwrite =
@@ -131,16 +150,44 @@ private slots:
         QVERIFY(!child<QLabel>(window, "seveparte")->isVisible());
     }
 
-    // A screen reader reads a label's text, and the caption beside the path box with it.
+    // A screen reader hears what a person sees, on both tabs: the caption beside the path box,
+    // the group's title for the piece size, Spanish names for the lists and bars, and Tab
+    // reaches every box.
     void readableControls()
     {
         Tkorplitter window(m_host);
+        QCOMPARE(ScreenReaderWalk::faults(window), QStringList());
         auto *path = child<QLineEdit>(window, "rutapartible");
-        QCOMPARE(path->accessibleName(), QStringLiteral("rutapartible"));
-        QCOMPARE(path->accessibleDescription(), QStringLiteral("Ruta archivo"));
+        QCOMPARE(path->accessibleName(), QStringLiteral("Ruta archivo"));
         QCOMPARE(child<QLabel>(window, "text")->buddy(), path);
+        QCOMPARE(child<SpinEdit>(window, "SpinEdit1")->accessibleName(),
+                 QStringLiteral("Tamaño máximo de los trozos creados"));
+        QCOMPARE(child<QListWidget>(window, "apegarlist")->accessibleName(),
+                 QStringLiteral("Trozos a pegar"));
+        QVERIFY(path->focusPolicy() & Qt::TabFocus);
         for (const QLabel *label : window.findChildren<QLabel *>())
             QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
+    }
+
+    // Every dialog of the window starts in the folder the last one used; a cancelled one
+    // changes nothing.
+    void dialogsStartWhereTheLastOneEnded()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("origen"));
+        QVERIFY(QDir(dir.path()).mkpath("trozos"));
+        const QString source = dir.filePath("origen/d.bin");
+        QVERIFY(SplitterFiles::make(source, 3000));
+        FolderPrompter prompter;
+        Tkorplitter window(m_host);
+        choose(window, prompter, source);
+        split(window, prompter, dir.filePath("trozos"));
+        prompter.fileAnswers.enqueue(QString());
+        child<QPushButton>(window, "selecionabuton")->click();
+        QCOMPARE(prompter.starts.mid(1),
+                 (QStringList{dir.filePath("origen"), dir.filePath("trozos")}));
+        list(window, prompter, dir.filePath("trozos/d.bin.kvt"));
+        QCOMPARE(prompter.starts.last(), dir.filePath("trozos"));
     }
 
     // The worked example: 2,800,000 bytes at 1400 KB.
@@ -511,29 +558,59 @@ private slots:
         QVERIFY(child<QPushButton>(window, "selecionabuton")->isEnabled());
     }
 
-    // A byte changed in a piece of the right size: the join names the file that is wrong and
-    // never offers to delete the pieces.
+    // A byte changed in a piece of the right size: the join names the file that is wrong,
+    // leaves the good file already there as it was, even after the user agreed to replace it,
+    // and never offers to delete the pieces.
     void checksumMismatchKeepsThePieces()
     {
         QTemporaryDir dir;
         const QString source = dir.filePath("d.bin");
         const QString index = makeSet(source, 5000);
         QVERIFY(QFileInfo::exists(source + ".crc"));
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString good = dir.filePath("unido/d.bin");
+        QVERIFY(QFile::copy(source, good));
         QByteArray piece = SplitterFiles::read(source + ".003");
         piece[0] = char(piece[0] ^ 1);
         QVERIFY(SplitterFiles::write(source + ".003", piece));
-        QVERIFY(QDir(dir.path()).mkdir("unido"));
         ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(true);
         Tkorplitter window(m_host);
         list(window, prompter, index);
         join(window, prompter, dir.filePath("unido"));
-        QVERIFY(prompter.questions.isEmpty());
-        QVERIFY2(prompter.messages.last().startsWith("ERROR: el archivo pegado " +
-                                                     dir.filePath("unido/d.bin") +
-                                                     " no coincide con " + source + ".crc"),
+        QCOMPARE(prompter.questions, QStringList{overwrite});
+        QVERIFY2(prompter.messages.last().startsWith("ERROR: el archivo pegado " + good +
+                                                     ".no-coincide no coincide con " + source +
+                                                     ".crc"),
                  qPrintable(prompter.messages.last()));
+        QVERIFY(prompter.messages.last().endsWith(good + " sigue como estaba. Los trozos no se "
+                                                         "borran."));
+        QVERIFY(SplitterFiles::same(source, good));
         for (const char *kept : {".001", ".002", ".003", ".kvt", ".crc"})
             QVERIFY(QFileInfo::exists(source + kept));
+    }
+
+    // A checksum file that names itself as the joined file: refused after the questions, and
+    // nothing is deleted.
+    void outputNamedAfterTheSetRefused()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.filePath("x");
+        QVERIFY(SplitterFiles::write(base + ".001", "uno"));
+        QVERIFY(SplitterFiles::write(base + ".002", "dos"));
+        QVERIFY(SplitterFiles::write(base + ".crc", SplitterFiles::crcFile("x.crc", "unodos")));
+        ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(true);
+        prompter.yesNoAnswers.enqueue(true);
+        Tkorplitter window(m_host);
+        list(window, prompter, base + ".001");
+        join(window, prompter, dir.path());
+        QCOMPARE(prompter.messages.last(),
+                 "ERROR: el archivo pegado se llamaría " + base +
+                     ".crc, que es uno de los archivos de los trozos. No se pega ni se borra "
+                     "nada.");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"x.001", "x.002", "x.crc"}));
+        QCOMPARE(SplitterFiles::read(base + ".002"), QByteArray("dos"));
     }
 
     // A set without our index, chosen by its first piece: told before joining that no size is
@@ -565,6 +642,69 @@ private slots:
                          "Proceso terminado"}));
         QCOMPARE(SplitterFiles::read(dir.filePath("unido/d.bin")), bytes);
         QVERIFY(QDir(dir.filePath("trozos")).isEmpty());
+    }
+
+    // A set of ".0" pieces with a header, chosen by its first piece: listed, checked against the
+    // header, told what the header says and joined under the header's name.
+    void headedSet()
+    {
+        QTemporaryDir dir;
+        QVERIFY(SplitterFiles::make(dir.filePath("original"), 2500));
+        const QByteArray bytes = SplitterFiles::read(dir.filePath("original"));
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString base = dir.filePath("descarga");
+        const QStringList pieces =
+            SplitterFiles::makeHeadedSet(base, bytes, 1000, {"datos.zip", -1, -1});
+        ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(false);
+        Tkorplitter window(m_host);
+        list(window, prompter, base + ".0");
+        QCOMPARE(listed(window), pieces);
+        QCOMPARE(label(window, "Label1"), QStringLiteral("3"));
+        join(window, prompter, dir.filePath("unido"));
+        QCOMPARE(prompter.messages,
+                 (QStringList{"Antes de pegar los archivos se va a comprobar su integridad",
+                              "Todos los archivos están correctos. se va a proceder al pegado",
+                              "La cabecera de " + base +
+                                  ".0 describe el archivo datos.zip: 2500 bytes en 3 trozos. No "
+                                  "trae suma de comprobación. El archivo pegado queda sin "
+                                  "comprobar.",
+                              "Pegados todos los trozos en: \"" + dir.filePath("unido/datos.zip") +
+                                  "\""}));
+        QCOMPARE(SplitterFiles::read(dir.filePath("unido/datos.zip")), bytes);
+    }
+
+    // A join cut short left its first piece: the next join of the set into the same folder
+    // offers to continue, and Yes continues after it, No starts over; both give the file whole.
+    void continuesWhereItStopped_data()
+    {
+        QTest::addColumn<bool>("continues");
+        QTest::newRow("Sí") << true;
+        QTest::newRow("No") << false;
+    }
+
+    void continuesWhereItStopped()
+    {
+        QFETCH(bool, continues);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("d.bin");
+        const QString index = makeSet(source, 5000);
+        QVERIFY(QDir(dir.path()).mkdir("unido"));
+        const QString partial = dir.filePath("unido/d.bin.korvanix-parcial");
+        QVERIFY(SplitterFiles::write(partial, SplitterFiles::read(source + ".001")));
+        ScriptedPrompter prompter;
+        prompter.yesNoAnswers.enqueue(continues);
+        prompter.yesNoAnswers.enqueue(false);
+        Tkorplitter window(m_host);
+        list(window, prompter, index);
+        join(window, prompter, dir.filePath("unido"));
+        QCOMPARE(prompter.questions.value(0),
+                 "Hay un pegado a medias en " + partial +
+                     ": 1 de 3 trozos. ¿Continuar donde se quedó? (Con No se empieza de nuevo.)");
+        QCOMPARE(prompter.messages.last(),
+                 "Pegados todos los trozos en: \"" + dir.filePath("unido/d.bin") + "\"");
+        QVERIFY(SplitterFiles::same(source, dir.filePath("unido/d.bin")));
+        QVERIFY(!QFileInfo::exists(partial));
     }
 
     // Closing the window only hides it: the split goes on and ends as usual.

@@ -1,6 +1,7 @@
 #include "common/KorError.h"
 #include "splitter/Crc32.h"
 #include "splitter/CrcFile.h"
+#include "splitter/FileCheck.h"
 #include "splitter/FileHandle.h"
 #include "splitter/ForeignSet.h"
 #include "splitter/IndexFile.h"
@@ -18,12 +19,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using Sizes = QList<qint64>;
@@ -274,9 +277,18 @@ private slots:
         QVERIFY(SplitterFiles::same(source, joined));
     }
 
-    // A piece of the right size whose bytes changed: the joined file is named as wrong.
+    // A piece of the right size whose bytes changed: the joined file is named as wrong and
+    // never takes the real name; a good file already there stays as it was.
+    void joinCheckedAgainstTheChecksum_data()
+    {
+        QTest::addColumn<bool>("targetThere");
+        QTest::newRow("no file of that name") << false;
+        QTest::newRow("the good file there") << true;
+    }
+
     void joinCheckedAgainstTheChecksum()
     {
+        QFETCH(bool, targetThere);
         QTemporaryDir dir;
         const QString source = dir.filePath("datos.bin");
         QVERIFY(SplitterFiles::make(source, 3 * 1048576 + 5));
@@ -285,30 +297,121 @@ private slots:
         piece[1000] = char(piece[1000] ^ 1);
         QVERIFY(SplitterFiles::write(source + ".002", piece));
         const QString joined = dir.filePath("unido.bin");
+        struct stat before
+        {
+        };
+        if (targetThere) {
+            QCOMPARE(::link(qPrintable(source), qPrintable(joined)), 0);
+            QCOMPARE(::stat(qPrintable(joined), &before), 0);
+        }
         JoinEngine join({source + ".001", source + ".002", source + ".003", source + ".004"},
                         joined);
+        join.setReplaceExisting(targetThere);
         const CrcFile expected = *CrcFile::read(source + ".crc");
         join.setExpected(expected, source + ".crc");
         QVERIFY(join.run());
-        const quint32 got = SplitterFiles::crc32(SplitterFiles::read(joined));
+        const QString aside = joined + ".no-coincide";
+        QCOMPARE(join.keptAside(), aside);
+        const quint32 got = SplitterFiles::crc32(SplitterFiles::read(aside));
+        const QString what = targetThere ? joined + " sigue como estaba."
+                                         : "No se le ha dado el nombre " + joined + ".";
         QCOMPARE(join.checksumProblem(),
                  QStringLiteral("ERROR: el archivo pegado %1 no coincide con %2 (CRC32 %3, se "
-                                "esperaba %4). Los trozos no se borran.")
-                     .arg(joined, source + ".crc", crcText(got), crcText(expected.crc)));
-        // A set that is short of bytes says so by size.
-        JoinEngine shorter({source + ".001"}, dir.filePath("corto.bin"));
-        shorter.setExpected(expected, source + ".crc");
-        QVERIFY(shorter.run());
-        QVERIFY(shorter.checksumProblem().contains(
+                                "esperaba %4). %5 Los trozos no se borran.")
+                     .arg(aside, source + ".crc", crcText(got), crcText(expected.crc), what));
+        if (targetThere) {
+            struct stat after
+            {
+            };
+            QCOMPARE(::stat(qPrintable(joined), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QVERIFY(SplitterFiles::same(source, joined));
+        } else {
+            QVERIFY(!FileCheck::entryExists(joined));
+        }
+        // A second mismatch finds the first one's name taken.
+        JoinEngine again({source + ".001"}, joined);
+        again.setExpected(expected, source + ".crc");
+        QVERIFY(again.run());
+        QCOMPARE(again.keptAside(), joined + ".no-coincide-2");
+        QVERIFY(again.checksumProblem().contains(
             QStringLiteral("(1048576 bytes, se esperaban 3145733)")));
+        QCOMPARE(SplitterFiles::crc32(SplitterFiles::read(aside)), got);
     }
 
-    // Every length and alignment around the 16- and 64-byte steps of the fast path.
+    // Bytes that change while they are copied: whatever the files end up holding, the .crc a
+    // split writes describes its pieces, and a join's verdict is the truth about the file it
+    // wrote. A writer flips one byte of the input all along.
+    void checksumIsOfTheBytesWritten_data()
+    {
+        QTest::addColumn<bool>("joining");
+        QTest::newRow("split") << false;
+        QTest::newRow("join") << true;
+    }
+
+    void checksumIsOfTheBytesWritten()
+    {
+        QFETCH(bool, joining);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("vivo.bin");
+        constexpr qint64 size = 24 * 1048576;
+        QVERIFY(SplitterFiles::make(source, size));
+        const CrcFile original{"vivo.bin", size, SplitterFiles::crc32(SplitterFiles::read(source))};
+        QVERIFY(QDir(dir.path()).mkdir("trozos"));
+        const QString base = dir.filePath("trozos/vivo.bin");
+        const QStringList pieces{base + ".001", base + ".002", base + ".003"};
+        if (joining)
+            QVERIFY(SplitEngine(source, base, 8 * 1048576).run());
+        // A byte of what is read, flipped between its own value and another, so that a sum and
+        // a copy that read it at different moments disagree about half the time.
+        const QString changing = joining ? pieces.at(1) : source;
+        const qint64 at = joining ? 4 * 1048576 + 17 : 12 * 1048576 + 17;
+        const unsigned char own = SplitterFiles::read(changing).at(at);
+        const int fd = ::open(qPrintable(changing), O_WRONLY);
+        QVERIFY(fd >= 0);
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            for (unsigned flips = 0; !done; ++flips) {
+                const unsigned char value = flips % 2 ? own ^ 1 : own;
+                ::pwrite(fd, &value, 1, at);
+            }
+        });
+        int disagreements = 0;
+        for (int round = 0; round < 20; ++round) {
+            if (joining) {
+                const QString joined = dir.filePath(QStringLiteral("unido%1").arg(round));
+                JoinEngine join(pieces, joined);
+                join.setExpected(original, base + ".crc");
+                QVERIFY(join.run());
+                const QString written = join.keptAside().isEmpty() ? joined : join.keptAside();
+                const bool matches =
+                    SplitterFiles::crc32(SplitterFiles::read(written)) == original.crc;
+                disagreements += matches != join.checksumProblem().isEmpty();
+                QFile::remove(written);
+            } else {
+                SplitEngine split(source, base, 8 * 1048576);
+                split.setReplaceExisting(true);
+                QVERIFY(split.run());
+                QByteArray all;
+                for (const QString &piece : pieces)
+                    all += SplitterFiles::read(piece);
+                disagreements +=
+                    CrcFile::read(base + ".crc")->crc != SplitterFiles::crc32(all) ? 1 : 0;
+            }
+        }
+        done = true;
+        writer.join();
+        ::close(fd);
+        QCOMPARE(disagreements, 0);
+    }
+
+    // Every length and alignment around the 16-, 64- and 256-byte steps of the fast paths.
     void crc32_data()
     {
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("length");
-        for (const int length : {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 4096 + 13})
+        for (const int length : {0,   1,   15,  16,  17,  63,  64,  65,  79,        80,
+                                 127, 128, 129, 447, 448, 449, 703, 704, 4096 + 13, 100000 + 5})
             for (const int offset : {0, 3})
                 QTest::addRow("%d at %d", length, offset) << offset << length;
     }
@@ -378,7 +481,8 @@ private slots:
         }
     }
 
-    // Pieces as other programs number them: three digits and more, or ours past 99.
+    // Pieces as other programs number them: three digits and more, or ours past 99. A higher
+    // number past a missing one is a gap, not the end of the set.
     void foreignPieces()
     {
         QTemporaryDir dir;
@@ -387,18 +491,61 @@ private slots:
             QVERIFY(SplitterFiles::write(
                 base + QStringLiteral(".%1").arg(n, 3, 10, QLatin1Char('0')), "x"));
         QVERIFY(SplitterFiles::write(base + ".0101", "x"));
-        QVERIFY(SplitterFiles::write(base + ".103", "x"));
-        const QStringList pieces = ForeignSet::pieces(base + ".001");
+        QVERIFY(SplitterFiles::write(base + ".iso", "otro archivo"));
+        QString missing;
+        QStringList pieces = ForeignSet::pieces(base + ".001", missing);
+        QCOMPARE(missing, QString());
         QCOMPARE(pieces.size(), 101);
         QCOMPARE(pieces.at(99), base + ".100");
         QCOMPARE(pieces.at(100), base + ".0101");
+        QVERIFY(SplitterFiles::write(base + ".0103", "x"));
+        pieces = ForeignSet::pieces(base + ".001", missing);
+        QCOMPARE(missing, QStringLiteral("serie.iso.102"));
+        QCOMPARE(pieces, QStringList());
         QVERIFY(ForeignSet::isFirstPiece(base + ".001"));
         QVERIFY(!ForeignSet::isFirstPiece(dir.filePath(".001")));
-        QCOMPARE(ForeignSet::outputName(base + ".001", std::nullopt), QStringLiteral("serie.iso"));
-        QCOMPARE(ForeignSet::outputName(base + ".001", CrcFile{"otro.iso", 1, 0}),
-                 QStringLiteral("otro.iso"));
-        QCOMPARE(ForeignSet::outputName(base + ".001", CrcFile{"../fuera", 1, 0}),
-                 QStringLiteral("serie.iso"));
+    }
+
+    // The name a checksum file gives is used only when it is one plain, visible name.
+    void checksumNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("none") << QString() << "serie.iso";
+        QTest::newRow("the set's") << "serie.iso"
+                                   << "serie.iso";
+        QTest::newRow("another plain name") << QStringLiteral("año nuevo.iso") << "año nuevo.iso";
+        QTest::newRow("a path") << "../fuera"
+                                << "serie.iso";
+        QTest::newRow("hidden") << ".bashrc"
+                                << "serie.iso";
+        QTest::newRow("turned around") << QStringLiteral("foto\u202Egpj.exe") << "serie.iso";
+        QTest::newRow("control character") << "a\x1b[2Jb"
+                                           << "serie.iso";
+        QTest::newRow("blank at its end") << "serie.iso "
+                                          << "serie.iso";
+        QTest::newRow("too long") << QString(256, 'a') << "serie.iso";
+    }
+
+    void checksumNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, used);
+        const QString first = "/trozos/serie.iso.001";
+        const std::optional<CrcFile> crc =
+            name.isEmpty() ? std::nullopt : std::optional(CrcFile{name, 1, 0});
+        QCOMPARE(ForeignSet::outputName(first, crc), used);
+        const QString note = ForeignSet::nameNote(first, crc, "/trozos/serie.iso.crc");
+        if (name.isEmpty() || name == "serie.iso")
+            QCOMPARE(note, QString());
+        else if (used == name)
+            QCOMPARE(note, "/trozos/serie.iso.crc da al archivo pegado el nombre " + name +
+                               ", no serie.iso.");
+        else
+            QVERIFY2(note.endsWith(", que no es un nombre normal y visible: se usa serie.iso."),
+                     qPrintable(note));
+        for (const QChar c : note)
+            QVERIFY(c.category() != QChar::Other_Control && c.unicode() != 0x202E);
     }
 
     // Pieces of 1000 MB from a sparse file of 5 GiB: sizes beyond 32 bits, marks in the data.
@@ -550,8 +697,21 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0);
         if (!splitting) {
             QCOMPARE(SplitterFiles::read(target), QByteArray("antiguo"));
-            // The source, five pieces, their checksum and index and the old target: no half file.
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 9);
+            // The source, five pieces, their checksum and index, the old target and what the
+            // join had written whole: two pieces, kept for the next join to continue.
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 10);
+            const QString partial = JoinEngine::partialPath(target);
+            QCOMPARE(SplitterFiles::read(partial), SplitterFiles::read(source).first(2 * 1048576));
+            JoinEngine again(paths, target);
+            QCOMPARE(again.partial()->pieces, 2);
+            again.setReplaceExisting(true);
+            again.setResume(true);
+            again.setExpected(*CrcFile::read(base + ".crc"), base + ".crc");
+            QVERIFY(again.run());
+            QCOMPARE(again.piecesVerified(), 2);
+            QCOMPARE(again.checksumProblem(), QString());
+            QVERIFY(SplitterFiles::same(source, target));
+            QVERIFY(!QFileInfo::exists(partial));
             return;
         }
         const QString partial = PieceNaming::pieceName(base, 1);
@@ -878,7 +1038,69 @@ private slots:
         QCOMPARE(problem, refusal);
         QCOMPARE(error, "(InOutError) " + refusal);
         QCOMPARE(QFileInfo(fifo).isFile(), false);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+        // A join keeps the pieces it copied whole before the FIFO, to be continued later.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(),
+                 what == "piece" ? 3 : 2);
+    }
+
+    // What a join cut short left is trusted only as far as it holds the pieces' bytes: a
+    // changed byte, a piece copied in part, or a link in its place are copied again.
+    void resumedJoin_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("verified");
+        QTest::newRow("three whole pieces") << "whole" << 3 << 3;
+        QTest::newRow("and half of the fourth") << "half" << 3 << 3;
+        QTest::newRow("a byte changed in the second") << "changed" << 3 << 1;
+        QTest::newRow("a crash left zeros") << "zeros" << 3 << 0;
+        QTest::newRow("a link to another file") << "link" << 0 << 0;
+        QTest::newRow("not asked to continue") << "ignored" << 3 << 0;
+    }
+
+    void resumedJoin()
+    {
+        QFETCH(QString, left);
+        QFETCH(int, offered);
+        QFETCH(int, verified);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("datos.bin");
+        QVERIFY(SplitterFiles::make(source, 5 * 1048576 + 100));
+        QVERIFY(SplitEngine(source, source, 1048576).run());
+        QStringList pieces;
+        for (int n = 1; n <= 6; ++n)
+            pieces.append(PieceNaming::pieceName(source, n));
+        const QString target = dir.filePath("unido.bin");
+        const QString partial = JoinEngine::partialPath(target);
+        QCOMPARE(partial, target + ".korvanix-parcial");
+        QByteArray bytes = SplitterFiles::read(source).first(3 * 1048576);
+        if (left == "half")
+            bytes += SplitterFiles::read(source).sliced(3 * 1048576, 500000);
+        if (left == "changed")
+            bytes[1048576 + 5] = char(bytes[1048576 + 5] ^ 0x20);
+        if (left == "zeros")
+            bytes.fill('\0');
+        const QString outside = dir.filePath("fuera");
+        if (left == "link") {
+            QVERIFY(SplitterFiles::write(outside, bytes));
+            QVERIFY(QFile::link(outside, partial));
+        } else {
+            QVERIFY(SplitterFiles::write(partial, bytes));
+        }
+        JoinEngine join(pieces, target);
+        const std::optional<JoinEngine::Partial> found = join.partial();
+        QCOMPARE(found ? found->pieces : 0, offered);
+        join.setResume(left != "ignored");
+        join.setExpected(*CrcFile::read(source + ".crc"), source + ".crc");
+        QList<int> reported;
+        QVERIFY(join.run([&](int i) { reported.append(i); }));
+        QCOMPARE(join.piecesVerified(), verified);
+        QCOMPARE(reported, (QList<int>{0, 1, 2, 3, 4, 5}));
+        QCOMPARE(join.checksumProblem(), QString());
+        QVERIFY(SplitterFiles::same(source, target));
+        QVERIFY(!FileCheck::entryExists(partial));
+        if (left == "link")
+            QCOMPARE(SplitterFiles::read(outside), bytes);
     }
 
     // Holes and data in turns, cut into pieces smaller and larger than the segments: every piece
