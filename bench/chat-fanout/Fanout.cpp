@@ -92,7 +92,7 @@ int connectFrom(const std::string &address, uint16_t port, int receiveBuffer)
 std::string Fanout::makeLine(int seq)
 {
     std::string line = "L" + std::to_string(seq) + ".";
-    for (size_t i = line.size(); i < size_t(lineBytes); ++i)
+    for (size_t i = line.size(); i < size_t(lineBytes) - 2; ++i)
         line += char('a' + (seq + i) % 26);
     return line;
 }
@@ -102,7 +102,7 @@ Fanout::Fanout(Wire wire, uint16_t port, int serverPid, int participants, int se
       m_people(size_t(participants)), m_expected(size_t(senders)), m_sentAt(size_t(senders))
 {
     for (Participant &p : m_people)
-        p.offsets.assign(size_t(senders), 0);
+        p.next.assign(size_t(senders), 0);
 }
 
 Fanout::~Fanout()
@@ -264,7 +264,7 @@ void Fanout::quiet(int ms)
     const auto arrivals = [&] {
         int64_t bytes = 0;
         for (const Participant &p : m_people)
-            bytes += int64_t(p.in.size() + p.nickIn.size()) + p.delivered + p.damaged;
+            bytes += int64_t(p.in.size() + p.nickIn.size()) + p.whole + p.cut;
         return bytes;
     };
     int64_t seen = arrivals();
@@ -367,49 +367,44 @@ void Fanout::readMain(int index)
         p.in.append(buffer, size_t(n));
         p.lastByteNs = nowNs();
     }
+    // Acknowledged at once, as for a participant that only listens: a participant that also
+    // talks would otherwise delay its acknowledgements, and a server that leaves Nagle's
+    // algorithm on (ngircd) would hold its next line to it for up to 40 ms, a cost of the
+    // client's kernel rather than of the server's relaying.
+    const int one = 1;
+    ::setsockopt(p.main, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
     if (n == 0) {
         m_loop.unwatch(p.main);
         p.closed = true;
     }
-    if (m_wire == Wire::Ours) {
-        takeOurs(index);
-        return;
-    }
     size_t start = 0;
     for (size_t end = p.in.find("\r\n"); end != std::string::npos; end = p.in.find("\r\n", start)) {
-        readIrcLine(index, p.in.substr(start, end - start));
+        const std::string line = p.in.substr(start, end - start);
+        if (m_wire == Wire::Ours)
+            readOurLine(index, line);
+        else
+            readIrcLine(index, line);
         start = end + 2;
     }
     p.in.erase(0, start);
 }
 
-void Fanout::takeOurs(int index)
+void Fanout::readOurLine(int index, const std::string &line)
 {
-    // "<" + nick + ">: " + payload, messages possibly merged or split anywhere; payloads hold
-    // no "<".
+    // A message is "<" + nick + ">: " + its lines; a prefix anywhere else cut a line in two.
     Participant &p = m_people[size_t(index)];
-    size_t pos = 0;
-    while (pos < p.in.size()) {
-        if (p.in[pos] == '<') {
-            const size_t close = p.in.find(">: ", pos);
-            if (close == std::string::npos)
-                break;
-            const int sender = indexOf(p.in.substr(pos + 1, close - pos - 1));
-            p.current = sender >= 0 && sender < m_senders ? sender : -1;
-            if (p.current < 0)
-                p.damaged += int64_t(close + 3 - pos);
-            pos = close + 3;
-            continue;
-        }
-        const size_t next = p.in.find('<', pos);
-        const size_t end = next == std::string::npos ? p.in.size() : next;
-        if (p.current < 0)
-            p.damaged += int64_t(end - pos);
-        else
-            payload(index, p.current, p.in.data() + pos, end - pos);
-        pos = end;
+    std::string text = line;
+    if (!line.empty() && line[0] == '<') {
+        const size_t close = line.find(">: ");
+        const int sender = close == std::string::npos ? -1 : indexOf(line.substr(1, close - 1));
+        p.current = sender >= 0 && sender < m_senders ? sender : -1;
+        text = close == std::string::npos ? line : line.substr(close + 3);
     }
-    p.in.erase(0, pos);
+    if (p.current < 0) {
+        ++p.cut;
+        return;
+    }
+    take(index, p.current, text);
 }
 
 void Fanout::readIrcLine(int index, const std::string &line)
@@ -426,10 +421,10 @@ void Fanout::readIrcLine(int index, const std::string &line)
         const size_t text = line.find(" :", prefix.size() + command.size() + target.size());
         const int sender = indexOf(prefix.substr(1, prefix.find('!') - 1));
         if (text == std::string::npos || sender < 0 || sender >= m_senders) {
-            p.damaged += int64_t(line.size());
+            ++p.cut;
             return;
         }
-        payload(index, sender, line.data() + text + 2, line.size() - text - 2);
+        take(index, sender, line.substr(text + 2));
     } else if (command == "001" && !p.welcomed) {
         p.welcomed = true;
         std::string next = "JOIN " + channel + "\r\n";
@@ -445,25 +440,28 @@ void Fanout::readIrcLine(int index, const std::string &line)
     }
 }
 
-void Fanout::payload(int receiver, int sender, const char *data, size_t size)
+void Fanout::take(int receiver, int sender, const std::string &text)
 {
     if (sender == receiver)
         return; // our server echoes lines to their sender; the reference does not
     Participant &p = m_people[size_t(receiver)];
-    int64_t &offset = p.offsets[size_t(sender)];
-    const std::string &expected = m_expected[size_t(sender)];
-    if (offset + int64_t(size) > int64_t(expected.size()) ||
-        expected.compare(size_t(offset), size, data, size) != 0) {
-        p.damaged += int64_t(size);
+    size_t &next = p.next[size_t(sender)];
+    const std::vector<std::string> &expected = m_expected[size_t(sender)];
+    if (next < expected.size() && text == expected[next]) {
+        const int64_t now = nowNs();
+        m_latencies.push_back(now - m_sentAt[size_t(sender)][next]);
+        m_lastReceiptNs = now;
+        ++next;
+        ++p.whole;
         return;
     }
-    const int64_t before = offset / lineBytes;
-    offset += int64_t(size);
-    p.delivered += int64_t(size);
-    const int64_t now = nowNs();
-    for (int64_t k = before; k < offset / lineBytes; ++k)
-        m_latencies.push_back(now - m_sentAt[size_t(sender)][size_t(k)]);
-    m_lastReceiptNs = now;
+    ++p.cut;
+    // The counting goes on after the line this one started as, when it says which it was.
+    if (text.size() > 1 && text[0] == 'L') {
+        const size_t seq = size_t(std::strtoull(text.c_str() + 1, nullptr, 10));
+        if (seq >= next && seq < expected.size())
+            next = seq + 1;
+    }
 }
 
 Fanout::Delivery Fanout::deliver(const std::function<void(int64_t)> &send, int timeoutMs)
@@ -474,16 +472,17 @@ Fanout::Delivery Fanout::deliver(const std::function<void(int64_t)> &send, int t
     const int64_t start = nowNs();
     send(start);
     const auto expectedFor = [&](int receiver) {
-        int64_t bytes = 0;
+        int64_t lines = 0;
         for (int s = 0; s < m_senders; ++s) {
             if (s != receiver)
-                bytes += int64_t(m_expected[size_t(s)].size());
+                lines += int64_t(m_expected[size_t(s)].size());
         }
-        return bytes;
+        return lines;
     };
     const auto complete = [&] {
         for (int i = 0; i < int(m_people.size()); ++i) {
-            if (m_people[size_t(i)].delivered < expectedFor(i))
+            const Participant &p = m_people[size_t(i)];
+            if (p.whole + p.cut < expectedFor(i))
                 return false;
         }
         return true;
@@ -492,15 +491,15 @@ Fanout::Delivery Fanout::deliver(const std::function<void(int64_t)> &send, int t
     result.seconds = double(m_lastReceiptNs - start) / 1e9;
     result.cpuMs = double(cpuMicroseconds(m_serverPid) - cpuBefore) / 1000;
     quiet(quietMs);                            // duplicates and stray bytes would arrive now
-    result.bytesEach = expectedFor(m_senders); // what a participant that does not send gets
-    result.fewestBytes = result.bytesEach;
+    result.linesEach = expectedFor(m_senders); // what a participant that does not send gets
+    result.fewestWhole = result.linesEach;
     for (int i = 0; i < int(m_people.size()); ++i) {
         const Participant &p = m_people[size_t(i)];
         if (i >= m_senders)
-            result.fewestBytes = std::min(result.fewestBytes, p.delivered);
-        result.damagedReads += p.damaged;
+            result.fewestWhole = std::min(result.fewestWhole, p.whole);
+        result.linesWhole += p.whole;
+        result.linesCut += p.cut + (p.in.empty() ? 0 : 1); // a line that never ended
     }
-    result.linesDelivered = int64_t(m_latencies.size());
     std::sort(m_latencies.begin(), m_latencies.end());
     const auto at = [&](double q) {
         return m_latencies.empty()
@@ -511,11 +510,11 @@ Fanout::Delivery Fanout::deliver(const std::function<void(int64_t)> &send, int t
     };
     result.p50Ms = at(0.50);
     result.p99Ms = at(0.99);
-    result.ok = done && result.damagedReads == 0;
+    result.ok = done && result.linesCut == 0 && result.fewestWhole == result.linesEach;
     if (!done)
-        result.error = "not every byte arrived";
-    else if (result.damagedReads > 0)
-        result.error = std::to_string(result.damagedReads) + " bytes damaged or duplicated";
+        result.error = "not every line arrived";
+    else if (!result.ok)
+        result.error = std::to_string(result.linesCut) + " lines cut, damaged or repeated";
     return result;
 }
 
@@ -528,10 +527,10 @@ Fanout::Delivery Fanout::paced(int lines, int intervalMs)
         while (next < lines && now >= due) {
             const int sender = next % m_senders;
             const std::string line = makeLine(next);
-            m_expected[size_t(sender)] += line;
+            m_expected[size_t(sender)].push_back(line);
             m_sentAt[size_t(sender)].push_back(nowNs());
             write(sender,
-                  m_wire == Wire::Ours ? line : "PRIVMSG " + channel + " :" + line + "\r\n");
+                  (m_wire == Wire::Ours ? line : "PRIVMSG " + channel + " :" + line) + "\r\n");
             ++next;
             due += int64_t(intervalMs) * 1000000;
         }
@@ -554,9 +553,10 @@ Fanout::Delivery Fanout::burst(int lines)
             std::string bytes;
             for (int seq = 0; seq < lines; ++seq) {
                 const std::string line = makeLine(seq);
-                m_expected[0] += line;
+                m_expected[0].push_back(line);
                 m_sentAt[0].push_back(start);
-                bytes += m_wire == Wire::Ours ? line : "PRIVMSG " + channel + " :" + line + "\r\n";
+                bytes +=
+                    (m_wire == Wire::Ours ? line : "PRIVMSG " + channel + " :" + line) + "\r\n";
             }
             write(0, bytes);
         },

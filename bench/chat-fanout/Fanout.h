@@ -7,12 +7,14 @@
 #include <vector>
 
 // N participants on one server, ours or the reference IRC server, driven by the same loop. The
-// first few participants send; every other participant checks every byte it receives against
-// what the senders sent, in order, and stamps each line as its last byte arrives.
+// first few participants send CR LF lines; every participant takes what it receives line by
+// line, counts each line that is whole and in order from its sender, and stamps it as its line
+// break arrives. A line cut by a relay prefix, damaged, out of order or repeated counts as cut.
 class Fanout
 {
 public:
     enum class Wire { Ours, Irc };
+    /// A line with its CR LF.
     static constexpr int lineBytes = 100;
 
     struct Join
@@ -34,12 +36,12 @@ public:
         std::string error;
         double p50Ms = 0;
         double p99Ms = 0;
-        double seconds = 0;       // first send to the last byte at the last receiver
-        double cpuMs = 0;         // server CPU meanwhile
-        int64_t bytesEach = 0;    // chat bytes every participant had to receive
-        int64_t fewestBytes = 0;  // the least any participant received
-        int64_t damagedReads = 0; // bytes that were not what the sender sent, or duplicates
-        int64_t linesDelivered = 0;
+        double seconds = 0;      // first send to the last byte at the last receiver
+        double cpuMs = 0;        // server CPU meanwhile
+        int64_t linesEach = 0;   // lines every participant that does not send had to receive
+        int64_t fewestWhole = 0; // the fewest whole lines any of them received
+        int64_t linesWhole = 0;  // whole lines at every participant together
+        int64_t linesCut = 0;    // lines that were not what their sender sent, or repeated
     };
 
     Fanout(Wire wire, uint16_t port, int serverPid, int participants, int senders);
@@ -52,8 +54,8 @@ public:
     /// `lines` lines written at once by the first participant.
     Delivery burst(int lines);
 
-    /// Line `seq`: "L" + seq + "." and letters up to 100 bytes, with no byte the wires treat
-    /// specially.
+    /// The text of line `seq`: "L" + seq + "." and letters up to 98 bytes, with no byte the
+    /// wires treat specially; CR LF ends it on the wire.
     static std::string makeLine(int seq);
 
 private:
@@ -66,13 +68,13 @@ private:
         std::string out;
         bool connected = false;
         bool closed = false;
-        bool welcomed = false;        // reference: the server greeted it
-        bool joined = false;          // reference: it is in the channel
-        bool operatorMode = false;    // reference: flood protection is off for it
-        int current = -1;             // ours: the sender of the payload being read
-        std::vector<int64_t> offsets; // per sender: payload bytes taken from it
-        int64_t delivered = 0;
-        int64_t damaged = 0;
+        bool welcomed = false;     // reference: the server greeted it
+        bool joined = false;       // reference: it is in the channel
+        bool operatorMode = false; // reference: flood protection is off for it
+        int current = -1;          // ours: the sender of the message being read
+        std::vector<size_t> next;  // per sender: the line expected next from it
+        int64_t whole = 0;
+        int64_t cut = 0;
         int64_t lastByteNs = 0;
     };
 
@@ -85,8 +87,8 @@ private:
     void readMain(int index);
     void readNick(int index);
     void readIrcLine(int index, const std::string &line);
-    void takeOurs(int index);
-    void payload(int receiver, int sender, const char *data, size_t size);
+    void readOurLine(int index, const std::string &line);
+    void take(int receiver, int sender, const std::string &text);
     void write(int index, const std::string &bytes);
     void flush(int index);
     void quiet(int ms);
@@ -100,8 +102,8 @@ private:
     int m_serverPid;
     int m_senders;
     std::vector<Participant> m_people;
-    std::vector<std::string> m_expected;        // per sender: everything it sent
-    std::vector<std::vector<int64_t>> m_sentAt; // per sender: send time of each line
+    std::vector<std::vector<std::string>> m_expected; // per sender: the lines it sent
+    std::vector<std::vector<int64_t>> m_sentAt;       // per sender: send time of each line
     std::vector<int64_t> m_latencies;
     bool m_failed = false;
     EventLoop m_loop;

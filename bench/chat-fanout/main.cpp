@@ -1,10 +1,11 @@
 // chat-fanout: N participants on our chat server and on ngircd (one channel), measured the same
 // way in one run: the host's CPU for the joins, paced lines from a few senders (send-to-receipt
 // latency of every line at every other participant), a burst of lines from one sender, and our
-// host's memory before and after it drops peers that never read. Every byte of every line is
-// checked at every receiver.
+// host's memory before and after it drops peers that never read. Lines end in CR LF, and every
+// receiver counts the lines that arrive whole and in order.
 //   chat-fanout [--quick] [--sizes 50,200,500] [--lines 200] [--interval 20] [--repeat 3]
-//               [--burst 2000] [--burst-sizes 500] [--register 1000] [--nonreaders 1000]
+//               [--burst 2000] [--burst-sizes 2,50,200,500,1000,2000] [--register 1000]
+//               [--nonreaders 1000]
 // Everything runs on loopback; both servers are started privately for each run and stopped by
 // their PID.
 #include "Fanout.h"
@@ -16,6 +17,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -201,14 +203,92 @@ double medianOf(const std::vector<Result> &runs, Field field)
     return median(values);
 }
 
+// Correctness is judged by every run, never by a median.
+template <typename Result, typename Field>
+double minimumOf(const std::vector<Result> &runs, Field field)
+{
+    double least = runs.empty() ? 0 : double(runs.front().*field);
+    for (const Result &r : runs)
+        least = std::min(least, double(r.*field));
+    return least;
+}
+
+// Times are medians of the runs that succeeded; a run whose participants could not all join
+// delivered nothing and judges nothing.
+std::vector<Fanout::Delivery> succeeded(const std::vector<Fanout::Delivery> &runs)
+{
+    std::vector<Fanout::Delivery> good;
+    std::copy_if(runs.begin(), runs.end(), std::back_inserter(good),
+                 [](const Fanout::Delivery &d) { return d.ok; });
+    return good;
+}
+
+std::vector<Fanout::Delivery> delivered(const std::vector<Fanout::Delivery> &runs)
+{
+    std::vector<Fanout::Delivery> sent;
+    std::copy_if(runs.begin(), runs.end(), std::back_inserter(sent),
+                 [](const Fanout::Delivery &d) { return d.linesEach > 0; });
+    return sent;
+}
+
+QString runsOk(const std::vector<Fanout::Delivery> &runs)
+{
+    return QStringLiteral("%1/%2").arg(succeeded(runs).size()).arg(runs.size());
+}
+
+template <typename Result, typename Field>
+double sumOf(const std::vector<Result> &runs, Field field)
+{
+    double sum = 0;
+    for (const Result &r : runs)
+        sum += double(r.*field);
+    return sum;
+}
+
 double ratio(double a, double b)
 {
     return b > 0 ? a / b : 0;
 }
 
+// The burst's time before every line was made whole was 0.21-0.38 of ngircd's, measured from 50
+// participants up: no more now.
+constexpr double burstGoal = 0.38;
+constexpr int burstGoalFrom = 50;
+
 const char *verdict(bool measured, bool met)
 {
     return !measured ? "not measured" : met ? "met" : "NOT met";
+}
+
+QString git(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("git"),
+                  QStringList{QStringLiteral("-C"), QStringLiteral(KVX_SOURCE_DIR)} + arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The commit the bench was built from, and whether the chat's files differ from it.
+QString commit()
+{
+    const QString head =
+        git({QStringLiteral("rev-parse"), QStringLiteral("--short=12"), QStringLiteral("HEAD")});
+    if (head.isEmpty())
+        return QStringLiteral("unknown");
+    const QString changed =
+        git({QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--"),
+             QStringLiteral("src/chat"), QStringLiteral("bench/chat-fanout")});
+    return changed.isEmpty() ? head : head + QStringLiteral(" with uncommitted chat changes");
+}
+
+QString load()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 } // namespace
@@ -216,6 +296,7 @@ const char *verdict(bool measured, bool met)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // a long run shows its progress
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption serveOption("serve", "Run our chat server on PORT.", "port");
@@ -253,7 +334,8 @@ int main(int argc, char **argv)
         return values;
     };
     const std::vector<int> sizes = numbers(value(sizesOption, "50,200,500", "20"));
-    const std::vector<int> burstSizes = numbers(value(burstSizesOption, "500", "20"));
+    const std::vector<int> burstSizes =
+        numbers(value(burstSizesOption, "2,50,200,500,1000,2000", "2,20"));
     const int lines = value(linesOption, "200", "20").toInt();
     const int interval = value(intervalOption, "20", "5").toInt();
     const int repeat = std::max(1, value(repeatOption, "3", "1").toInt());
@@ -269,8 +351,10 @@ int main(int argc, char **argv)
         return 1;
     }
     bool allOk = true;
-    std::printf("%s; %d-byte lines; medians of %d runs per server, order alternating\n",
-                quick ? "quick run: correctness only" : "full run", Fanout::lineBytes, repeat);
+    std::printf("%s; %d-byte lines with their CR LF; medians of %d runs per server, order "
+                "alternating\ncommit %s; load %s at the start\n",
+                quick ? "quick run: correctness only" : "full run", Fanout::lineBytes, repeat,
+                qPrintable(commit()), qPrintable(load()));
 
     // Joins: the host's CPU for everybody, and per join in each of four waves.
     std::printf("\n%d participants join in %d waves (host CPU)\n", joiners, waves);
@@ -325,8 +409,8 @@ int main(int argc, char **argv)
     // Paced lines.
     std::printf("\n%d lines, one every %d ms, sent in turn by up to 10 participants\n", lines,
                 interval);
-    std::printf("%-7s %5s %10s %10s %12s %12s %14s\n", "server", "N", "p50 ms", "p99 ms", "cpu ms",
-                "bytes each", "fewest bytes");
+    std::printf("%-7s %5s %10s %10s %12s %12s %12s %8s %6s\n", "server", "N", "p50 ms", "p99 ms",
+                "cpu ms", "lines each", "fewest whole", "cut", "ok");
     struct Paced
     {
         int n;
@@ -352,28 +436,31 @@ int main(int argc, char **argv)
             ours, irc, ok);
         allOk = allOk && ok;
         for (const auto *runs : {&ours, &irc}) {
-            std::printf("%-7s %5d %10.3f %10.3f %12.1f %12lld %14lld\n",
-                        runs == &ours ? "ours" : "ngircd", n,
-                        medianOf(*runs, &Fanout::Delivery::p50Ms),
-                        medianOf(*runs, &Fanout::Delivery::p99Ms),
-                        medianOf(*runs, &Fanout::Delivery::cpuMs),
-                        (long long)medianOf(*runs, &Fanout::Delivery::bytesEach),
-                        (long long)medianOf(*runs, &Fanout::Delivery::fewestBytes));
+            const auto good = succeeded(*runs);
+            const auto sent = delivered(*runs);
+            std::printf(
+                "%-7s %5d %10.3f %10.3f %12.1f %12lld %12lld %8lld %6s\n",
+                runs == &ours ? "ours" : "ngircd", n, medianOf(good, &Fanout::Delivery::p50Ms),
+                medianOf(good, &Fanout::Delivery::p99Ms), medianOf(good, &Fanout::Delivery::cpuMs),
+                (long long)medianOf(sent, &Fanout::Delivery::linesEach),
+                (long long)minimumOf(sent, &Fanout::Delivery::fewestWhole),
+                (long long)sumOf(sent, &Fanout::Delivery::linesCut), qPrintable(runsOk(*runs)));
         }
-        paced.push_back({n, medianOf(ours, &Fanout::Delivery::p99Ms),
-                         medianOf(irc, &Fanout::Delivery::p99Ms), ok});
+        paced.push_back({n, medianOf(succeeded(ours), &Fanout::Delivery::p99Ms),
+                         medianOf(succeeded(irc), &Fanout::Delivery::p99Ms), ok});
         std::fflush(stdout);
     }
 
     // Bursts.
     std::printf("\n%d lines written at once by one participant\n", burst);
-    std::printf("%-7s %5s %12s %12s %14s %12s\n", "server", "N", "seconds", "cpu ms", "bytes each",
-                "fewest bytes");
+    std::printf("%-7s %5s %12s %12s %12s %12s %8s %6s\n", "server", "N", "seconds", "cpu ms",
+                "lines each", "fewest whole", "cut", "ok");
     struct Burst
     {
         int n;
         double ours, irc;
-        bool ok;
+        bool whole;    // every line whole at every receiver of ours, in every run that sent
+        bool measured; // both servers have a run that succeeded
     };
     std::vector<Burst> bursts;
     for (const int n : burstSizes) {
@@ -394,14 +481,23 @@ int main(int argc, char **argv)
             ours, irc, ok);
         allOk = allOk && ok;
         for (const auto *runs : {&ours, &irc}) {
-            std::printf("%-7s %5d %12.3f %12.1f %14lld %12lld\n", runs == &ours ? "ours" : "ngircd",
-                        n, medianOf(*runs, &Fanout::Delivery::seconds),
-                        medianOf(*runs, &Fanout::Delivery::cpuMs),
-                        (long long)medianOf(*runs, &Fanout::Delivery::bytesEach),
-                        (long long)medianOf(*runs, &Fanout::Delivery::fewestBytes));
+            const auto good = succeeded(*runs);
+            const auto sent = delivered(*runs);
+            std::printf(
+                "%-7s %5d %12.3f %12.1f %12lld %12lld %8lld %6s\n",
+                runs == &ours ? "ours" : "ngircd", n, medianOf(good, &Fanout::Delivery::seconds),
+                medianOf(good, &Fanout::Delivery::cpuMs),
+                (long long)medianOf(sent, &Fanout::Delivery::linesEach),
+                (long long)minimumOf(sent, &Fanout::Delivery::fewestWhole),
+                (long long)sumOf(sent, &Fanout::Delivery::linesCut), qPrintable(runsOk(*runs)));
         }
-        bursts.push_back({n, medianOf(ours, &Fanout::Delivery::seconds),
-                          medianOf(irc, &Fanout::Delivery::seconds), ok});
+        const auto sent = delivered(ours);
+        const bool whole = !sent.empty() && sumOf(sent, &Fanout::Delivery::linesCut) == 0 &&
+                           minimumOf(sent, &Fanout::Delivery::fewestWhole) ==
+                               medianOf(sent, &Fanout::Delivery::linesEach);
+        bursts.push_back({n, medianOf(succeeded(ours), &Fanout::Delivery::seconds),
+                          medianOf(succeeded(irc), &Fanout::Delivery::seconds), whole,
+                          !succeeded(ours).empty() && !succeeded(irc).empty()});
         std::fflush(stdout);
     }
 
@@ -430,16 +526,25 @@ int main(int argc, char **argv)
         std::printf("\ngoal: %d joins under 1 s of host CPU: %.1f ms: %s\n", joiners, joinMs,
                     verdict(!joinOurs.empty() && joinOurs.front().ok, joinMs < 1000));
         for (const Paced &p : paced)
-            std::printf("paced N=%d: p99 ratio ours / ngircd %.2f\n", p.n,
-                        ratio(p.oursP99, p.ircP99));
-        if (!paced.empty())
-            std::printf("goal: p99 at N=%d at most ngircd's: %s\n", paced.back().n,
-                        verdict(paced.back().ok, paced.back().oursP99 <= paced.back().ircP99));
-        for (const Burst &b : bursts)
-            std::printf("goal: burst at N=%d whole, within 2x ngircd's time (ratio %.2f): %s\n",
-                        b.n, ratio(b.ours, b.irc), verdict(b.ok, b.ours <= 2 * b.irc));
+            std::printf("goal: paced N=%d, p99 at most ngircd's (ratio ours / ngircd %.2f): %s\n",
+                        p.n, ratio(p.oursP99, p.ircP99), verdict(p.ok, p.oursP99 <= p.ircP99));
+        for (const Burst &b : bursts) {
+            std::printf("goal: burst at N=%d, every line whole at every receiver in every run: "
+                        "%s\n",
+                        b.n, verdict(true, b.whole));
+            if (b.n < burstGoalFrom)
+                std::printf("burst at N=%d: time ratio %.2f (no time goal below %d "
+                            "participants, where a burst takes a few milliseconds)\n",
+                            b.n, ratio(b.ours, b.irc), burstGoalFrom);
+            else
+                std::printf("goal: burst at N=%d, time at most %.2f of ngircd's (ratio %.2f): "
+                            "%s\n",
+                            b.n, burstGoal, ratio(b.ours, b.irc),
+                            verdict(b.measured, b.ours <= burstGoal * b.irc));
+        }
     }
-    std::printf("\n%s\n", allOk ? "every byte of every line arrived, once, at every participant"
-                                : "CORRECTNESS FAILED");
+    std::printf("\nload %s at the end\n", qPrintable(load()));
+    std::printf("%s\n", allOk ? "every line arrived whole, once, at every participant"
+                              : "CORRECTNESS FAILED");
     return allOk ? 0 : 2;
 }

@@ -84,6 +84,7 @@ void ChatClient::setNick(const QString &nick)
 void ChatClient::close()
 {
     m_nickDelay.stop();
+    m_registered = false;
     m_nickChannel.abort();
     if (!m_connected) {
         m_main.abort();
@@ -98,6 +99,17 @@ void ChatClient::send(const QString &text)
 {
     if (m_connected)
         m_main.write(Cp1252::encode(text));
+}
+
+bool ChatClient::renick(const QString &nick)
+{
+    // Two nicks written close together would reach the host as one, merged into a third.
+    if (!m_connected || !m_registered || m_nickSent.elapsed() < nickDelayMs)
+        return false;
+    m_reader.changeOwnNick(ChatProtocol::asSent(nick));
+    m_nickChannel.write(Cp1252::encode(m_reader.ownNick()));
+    m_nickSent.start();
+    return true;
 }
 
 void ChatClient::readMain()
@@ -132,6 +144,8 @@ void ChatClient::mainError(QAbstractSocket::SocketError error)
 void ChatClient::sendNick()
 {
     m_nickChannel.write(Cp1252::encode(m_reader.ownNick()));
+    m_registered = true;
+    m_nickSent.start();
     emit registered();
     resolvePeer();
 }

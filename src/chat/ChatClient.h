@@ -2,6 +2,7 @@
 
 #include "chat/ChatMessageReader.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -40,6 +41,11 @@ public:
     void setNick(const QString &nick);
     /// Sends `text` on the main channel with one write.
     void send(const QString &text);
+    /// Registers again as `nick` once the first nick went out, and a second after the last
+    /// one; false when it cannot yet.
+    bool renick(const QString &nick);
+    /// The nick the host knows this participant by.
+    QString nick() const { return m_reader.ownNick(); }
     const QString &host() const { return m_host; }
 
 signals:
@@ -74,4 +80,6 @@ private:
     QString m_host;
     int m_port = 0;
     bool m_connected = false;
+    bool m_registered = false; // the nick went out on the nick channel
+    QElapsedTimer m_nickSent;  // since the last nick went out
 };

@@ -1,7 +1,6 @@
 #include "chat/ChatEmoticonViews.h"
 
 #include "chat/ChatLook.h"
-#include "chat/ChatProtocol.h"
 #include "chat/ChatTexts.h"
 #include "chat/EmoticonStrips.h"
 #include "common/ControlNames.h"
@@ -15,9 +14,15 @@ void ChatEmoticonViews::buildStrips(QWidget *window)
     const QStringList names = {QStringLiteral("IconList"), QStringLiteral("IconList2"),
                                QStringLiteral("IconList3"), QStringLiteral("IconList4")};
     for (int s = 0; s < 4; ++s) {
-        QListWidget *strip = named(new QListWidget(window), names[s]);
+        QListWidget *strip = spoken(named(new QListWidget(window), names[s]),
+                                    QStringLiteral("Emoticonos, tira %1 de 4").arg(s + 1));
         strip->setFixedWidth(18);
         strip->setIconSize(QSize(16, 16));
+        // Every picture whole: no frame eating into 18 pixels, one picture per 16-pixel row.
+        strip->setFrameShape(QFrame::NoFrame);
+        strip->setSpacing(0);
+        strip->setUniformItemSizes(true);
+        strip->setMinimumHeight(EmoticonStrips::strips[0].count * 16);
         strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         strip->viewport()->setCursor(Qt::PointingHandCursor);
@@ -35,7 +40,7 @@ void ChatEmoticonViews::buildPanels(QWidget *window)
         panel->setFixedSize(115, 45);
         ChatLook::fill(panel, ChatLook::panelBlue);
         QLabel *picture = namedPicture(new QLabel(panel), QStringLiteral("Image%1").arg(p + 1),
-                                       QStringLiteral("Emoticono de la tira %1").arg(p + 1));
+                                       QStringLiteral("Emoticono recibido"));
         picture->setGeometry(5, 5, 35, 35);
         picture->setScaledContents(true);
         QLabel *label =
@@ -58,7 +63,10 @@ void ChatEmoticonViews::buildPanels(QWidget *window)
             const int picture = strip.first + i;
             auto *item = new QListWidgetItem(QIcon(ChatTexts::emoticonPicture(picture)), QString(),
                                              IconList[s]);
-            item->setToolTip(ChatProtocol::emoticonCommand(picture));
+            const QString name = ChatTexts::emoticonName(picture);
+            item->setData(Qt::AccessibleTextRole, name);
+            item->setToolTip(name);
+            item->setSizeHint(QSize(18, 16));
         }
     }
 }

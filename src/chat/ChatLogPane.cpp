@@ -14,7 +14,8 @@ constexpr int maxLogLines = 20000;
 ChatLogPane ChatLogPane::build(QWidget *window)
 {
     ChatLogPane pane;
-    QTextEdit *log = named(new QTextEdit(window), QStringLiteral("RichEdit2"));
+    QTextEdit *log = spoken(named(new QTextEdit(window), QStringLiteral("RichEdit2")),
+                            QStringLiteral("Mensajes del chat"));
     pane.RichEdit2 = log;
     log->setReadOnly(true);
     log->setAcceptRichText(false);

@@ -16,7 +16,9 @@ ChatMessageReader::Message ChatMessageReader::read(const QString &text) const
             ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
         const int number = ok ? message.digits.toInt() : -1;
         message.picture = number < ChatProtocol::emoticonCount ? number : -1;
-    } else if (text.startsWith(ChatProtocol::linePrefix(m_ownNick))) {
+    } else if (text.startsWith(ChatProtocol::linePrefix(m_ownNick)) ||
+               (!m_earlierNick.isEmpty() &&
+                text.startsWith(ChatProtocol::linePrefix(m_earlierNick)))) {
         message.kind = Kind::OwnEcho;
     }
     return message;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 // How a participant reads one message of the main channel.
 class ChatMessageReader
 {
@@ -18,11 +20,18 @@ public:
     };
 
     explicit ChatMessageReader(QString ownNick = QString()) : m_ownNick(std::move(ownNick)) {}
-    void setOwnNick(const QString &nick) { m_ownNick = nick; }
+    void setOwnNick(const QString &nick)
+    {
+        m_ownNick = nick;
+        m_earlierNick.clear();
+    }
+    /// From now on `nick`; lines relayed under the nick before still count as the own echo.
+    void changeOwnNick(const QString &nick) { m_earlierNick = std::exchange(m_ownNick, nick); }
     const QString &ownNick() const { return m_ownNick; }
 
     Message read(const QString &text) const;
 
 private:
     QString m_ownNick;
+    QString m_earlierNick; // a line sent just before a change of nick comes back under it
 };

@@ -1,5 +1,7 @@
 #include "chat/ChatNotifier.h"
 
+#include "common/QuotedText.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -16,6 +18,27 @@ const QString defaultAction = QStringLiteral("default");
 // The suite's icon and desktop entry, as installed.
 const QString icon = QStringLiteral("korvanix");
 constexpr int callTimeoutMs = 5000;
+
+// The start of a line as one line of text: its breaks read as blanks, any other control
+// character and any half of a broken pair as "?", and an emoji at the cut is left out whole.
+QString excerptOf(const QString &text)
+{
+    QString shown = text.left(2 * ChatNotifier::excerptLength);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    shown.truncate(ChatNotifier::excerptLength);
+    if (shown.size() == ChatNotifier::excerptLength && shown.back().isHighSurrogate())
+        shown.chop(1);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown[i];
+        if (c.isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate())
+            ++i;
+        else if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            shown[i] = QLatin1Char(' ');
+        else if (QuotedText::isControl(c) || c.isSurrogate())
+            shown[i] = QLatin1Char('?');
+    }
+    return shown;
+}
 } // namespace
 
 ChatNotifier::ChatNotifier(QDBusConnection bus, QObject *parent)
@@ -27,7 +50,8 @@ ChatNotifier::ChatNotifier(QDBusConnection bus, QObject *parent)
 
 void ChatNotifier::notify(const QString &sender, const QString &text)
 {
-    m_next = Pending{sender, text.left(excerptLength)};
+    // Both come from peers: bounded, and nothing in them acts on the desktop's text.
+    m_next = Pending{QuotedText::excerpt(sender), excerptOf(text)};
     if (m_busy)
         return; // a flood costs one call at a time; only the latest line is shown
     if (!m_markup)

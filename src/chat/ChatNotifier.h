@@ -19,7 +19,9 @@ public:
 
     explicit ChatNotifier(QDBusConnection bus, QObject *parent = nullptr);
 
-    /// Shows `sender` and the start of `text`, in place of the notification shown before.
+    /// Shows `sender` (its first 40 characters) and the start of `text`, in place of the
+    /// notification shown before; both as one line, cut between characters, with control
+    /// characters replaced.
     void notify(const QString &sender, const QString &text);
 
 signals:

@@ -24,6 +24,11 @@ inline QString nickRefusal()
 {
     return QStringLiteral("Ya hay alguien con ese nick, cambiatelo y vuelve a intentarlo.");
 }
+/// The first line of the earlier lines a participant who joins is sent.
+inline QString historyHeader()
+{
+    return QStringLiteral("Lo último que se dijo antes de que llegaras:");
+}
 
 /// Throws KorError unless `port` and `port` + 1 are both TCP ports.
 void checkPort(int port);

@@ -2,6 +2,7 @@
 
 #include "common/ControlNames.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,11 +23,20 @@ ChatRoomPanel ChatRoomPanel::build(QWidget *window)
     large.setBold(true);
     room.salaip->setFont(large);
     room.salaip->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Several addresses and the port wrap rather than widen the window.
+    room.salaip->setWordWrap(true);
     room.copiasala =
         named(new QPushButton(QStringLiteral("Copiar"), room.sala), QStringLiteral("copiasala"));
+    room.historial =
+        named(new QCheckBox(QStringLiteral("Las últimas líneas a quien llega"), room.sala),
+              QStringLiteral("historial"));
+    room.historial->setToolTip(QStringLiteral(
+        "Enviar a quien se une al chat las últimas 20 líneas que se dijeron antes de llegar"));
+    room.historial->setChecked(true);
     row->addWidget(room.Label3);
     row->addWidget(room.salaip, 1);
     row->addWidget(room.copiasala);
+    row->addWidget(room.historial);
     room.sala->hide();
     return room;
 }

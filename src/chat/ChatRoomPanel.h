@@ -1,5 +1,6 @@
 #pragma once
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -12,6 +13,7 @@ struct ChatRoomPanel
     QLabel *Label3 = nullptr;
     QLabel *salaip = nullptr;
     QPushButton *copiasala = nullptr;
+    QCheckBox *historial = nullptr; // the last lines for those who join
 
     /// Makes the row inside `window`, hidden.
     static ChatRoomPanel build(QWidget *window);

@@ -85,6 +85,7 @@ void ChatServer::start(int port)
     DescriptorBudget::raiseToHardLimit();
     m_watcher.open();
     clearLists();
+    m_history.clear();
     if (!m_main->listen(QHostAddress::AnyIPv4, quint16(port)))
         throw ChatErrors::socketError(m_main->serverError(), port);
     m_nick->close();
@@ -112,6 +113,7 @@ void ChatServer::stop()
     m_deadlineTimer.stop();
     m_cutLines.clear();
     m_cutLineTimer.stop();
+    m_history.clear();
     m_ownMain = nullptr;
     m_ownPorts = {};
     m_queuedTotal = 0;
@@ -170,6 +172,7 @@ void ChatServer::add(PeerSocket socket, Channel channel, const QString &address,
     c.address = address;
     c.own = own;
     c.progressMs = m_clock.elapsed();
+    c.relayedBefore = m_relayed;
     AddressSlots &perAddress = m_addresses[address];
     ++perAddress.count[channel];
 
@@ -259,10 +262,10 @@ PeerSocket::Received ChatServer::receiveMain(Connection &c)
         if (lastBreak >= 0 && unfinished > 0 && unfinished < maxMessageBytes) {
             c.cutLine = QByteArray(m_readBuffer.constData() + lastBreak + 1, unfinished);
             size = lastBreak + 1;
-            c.cutLineDueMs = m_clock.elapsed() + cutLineWaitMs;
+            c.cutLineDueMs = m_clock.elapsed() + m_cutLineWaitMs;
             m_cutLines.emplace_back(c.cutLineDueMs, keyOf(c));
             if (!m_cutLineTimer.isActive())
-                m_cutLineTimer.start(cutLineWaitMs);
+                m_cutLineTimer.start(m_cutLineWaitMs);
         }
     }
     relay(c, QByteArrayView(m_readBuffer.constData(), size));
@@ -277,6 +280,12 @@ void ChatServer::relayCutLines()
         m_cutLines.pop_front();
         Connection *c = find(key);
         // A line whose rest came in time went out with it; a later cut has its own turn.
+        if (!c || c->cutLine.isEmpty() || c->cutLineDueMs != due)
+            continue;
+        // While the host relayed to a crowd, the rest may have been waiting unread behind the
+        // other sockets' events: it is taken now, and only a line without one goes out alone.
+        receive(*c);
+        c = find(key);
         if (c && !c->cutLine.isEmpty() && c->cutLineDueMs == due) {
             const QByteArray line = std::exchange(c->cutLine, QByteArray());
             relay(*c, line);
@@ -403,7 +412,16 @@ void ChatServer::relay(Connection &from, QByteArrayView bytes)
                 size = lastBreak + 1;
         }
         const QString text = Cp1252::decode(bytes.first(size));
-        sendToAll(Main, Cp1252::encode(ChatProtocol::relayed(nick, text)));
+        const QByteArray message = Cp1252::encode(ChatProtocol::relayed(nick, text));
+        sendToAll(Main, message);
+        if (!ChatProtocol::isEmoticon(text)) {
+            ++m_relayed;
+            if (m_historyOn) {
+                m_history.emplace_back(m_relayed, message);
+                if (m_history.size() > size_t(historyLines))
+                    m_history.pop_front();
+            }
+        }
         bytes = bytes.sliced(size);
     }
 }
@@ -419,9 +437,45 @@ void ChatServer::registerNick(Connection &from, QByteArrayView bytes)
         refuse(from);
         return;
     }
+    const bool joins = !from.registered;
     from.registered = true;
     m_registrants.insert(sender, &from);
     listChanged();
+    if (joins && !from.own)
+        sendHistory(*from.pair);
+}
+
+void ChatServer::setHistoryEnabled(bool on)
+{
+    m_historyOn = on;
+    if (!on)
+        m_history.clear();
+}
+
+void ChatServer::sendHistory(Connection &main)
+{
+    // One message, so that every peer shows it whole and in order, old ones included, and
+    // within one relay's size; the newest lines said before the participant connected, as many
+    // as fit (what it has received since then it has already).
+    const QByteArray header = Cp1252::encode(ChatProtocol::historyHeader());
+    std::vector<const QByteArray *> lines;
+    qsizetype size = header.size();
+    for (auto it = m_history.crbegin(); it != m_history.crend(); ++it) {
+        if (it->first > main.relayedBefore)
+            continue;
+        if (size + 2 + it->second.size() > maxMessageBytes)
+            break;
+        size += 2 + it->second.size();
+        lines.push_back(&it->second);
+    }
+    if (lines.empty())
+        return;
+    QByteArray message = header;
+    message.reserve(size);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        message += "\r\n" + **it;
+    if (!sendTo(main, message))
+        drop(main);
 }
 
 void ChatServer::refuse(Connection &nick)

@@ -30,7 +30,8 @@ public:
     /// A received main-channel text longer than this is relayed as several messages, cut after
     /// a line break wherever there is one.
     static constexpr qsizetype maxMessageBytes = 4096;
-    /// In a burst, the line a read ends in waits this long for the rest of it.
+    /// In a burst, the line a read ends in waits this long for the rest of it to arrive; a rest
+    /// that has arrived meanwhile is read before the line would go out alone.
     static constexpr int cutLineWaitMs = 50;
     /// What is taken from one sender per notification; the rest waits in the kernel meanwhile.
     static constexpr qint64 readChunkBytes = 64 * 1024;
@@ -43,6 +44,8 @@ public:
     static constexpr int maxPerAddress = 4;
     /// A connection that is not part of a registered participant by then is closed.
     static constexpr int registrationTimeoutMs = 30000;
+    /// Relayed lines a participant who joins is sent, as one message after its registration.
+    static constexpr int historyLines = 20;
 
     explicit ChatServer(QObject *parent = nullptr);
     ~ChatServer() override;
@@ -63,6 +66,10 @@ public:
     void setOwnClientPorts(quint16 mainPort, quint16 nickPort);
     void setRegistrationTimeout(int ms) { m_registrationTimeoutMs = ms; }
     void setQueueBudget(qint64 bytes) { m_queueBudget = bytes; }
+    void setCutLineWait(int ms) { m_cutLineWaitMs = ms; }
+    /// Whether participants who join get the last lines said before them; off forgets them.
+    void setHistoryEnabled(bool on);
+    bool historyEnabled() const { return m_historyOn; }
 
     /// The participant list as it goes out: one line per nick connection, in connection order,
     /// its nick or, when it has none yet, its address.
@@ -101,6 +108,7 @@ private:
         qint64 delivered = 0;        // what the peer had taken when last looked at
         qint64 sampledMs = 0;        // when that was
         qint64 progressMs = 0;       // when it was last seen taking bytes
+        quint64 relayedBefore = 0;   // main channel: the lines relayed before it was accepted
         QByteArray cutLine;          // main channel: the start of a burst's unfinished line
         qint64 cutLineDueMs = 0;     // when it goes out alone if the rest has not come
     };
@@ -137,6 +145,7 @@ private:
     void relayCutLines();
     void registerNick(Connection &from, QByteArrayView bytes);
     void refuse(Connection &nick);
+    void sendHistory(Connection &main);
     void listChanged();
     void broadcastList();
     void sendToAll(Channel channel, const QByteArray &bytes);
@@ -166,10 +175,14 @@ private:
     qint64 m_queuedTotal = 0;
     qint64 m_queueBudget = queueBudgetBytes;
     int m_registrationTimeoutMs = registrationTimeoutMs;
+    int m_cutLineWaitMs = cutLineWaitMs;
     std::deque<Deadline> m_deadlines;
     QElapsedTimer m_clock;
     QTimer m_deadlineTimer;
     std::deque<std::pair<qint64, quint64>> m_cutLines; // when due, connection key
+    bool m_historyOn = true;
+    quint64 m_relayed = 0;                                // relayed lines so far
+    std::deque<std::pair<quint64, QByteArray>> m_history; // the last ones, by number, as sent
     QTimer m_cutLineTimer;
     QTimer m_broadcastTimer;
     QTimer m_trimTimer;

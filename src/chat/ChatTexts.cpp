@@ -2,6 +2,8 @@
 
 #include "chat/ChatProtocol.h"
 
+#include <array>
+
 namespace ChatTexts {
 
 QString separator()
@@ -29,6 +31,87 @@ QString emoticonCaption(const QString &nick)
 QString emoticonPicture(int picture)
 {
     return QStringLiteral(":/chat/emoticons/%1.png").arg(picture, 2, 10, QLatin1Char('0'));
+}
+
+QString emoticonName(int picture)
+{
+    static const std::array<const char *, ChatProtocol::emoticonCount> names = {
+        "cara sonriendo",
+        "cara sonriendo con ojos grandes",
+        "cara sonriendo con ojos sonrientes",
+        "cara radiante con ojos sonrientes",
+        "cara riendo con los ojos cerrados",
+        "cara sonriendo con sudor frío",
+        "cara llorando de risa",
+        "cara revolcándose de risa",
+        "cara con una ligera sonrisa",
+        "cara al revés",
+        "cara guiñando un ojo",
+        "cara feliz con ojos sonrientes",
+        "cara sonriendo con aureola",
+        "cara con ojos de corazón",
+        "cara lanzando un beso",
+        "cara besando",
+        "cara besando con los ojos cerrados",
+        "cara saboreando comida",
+        "cara sacando la lengua",
+        "cara guiñando un ojo y sacando la lengua",
+        "cara con los ojos cerrados y la lengua fuera",
+        "cara con dinero en la boca",
+        "cara dando un abrazo",
+        "cara pensativa",
+        "cara con la boca cerrada con cremallera",
+        "cara neutral",
+        "cara sin expresión",
+        "cara sin boca",
+        "cara sonriendo con superioridad",
+        "cara de desaprobación",
+        "cara con los ojos en blanco",
+        "cara haciendo una mueca",
+        "cara de alivio",
+        "cara pensativa y triste",
+        "cara de sueño",
+        "cara durmiendo",
+        "cara con mascarilla",
+        "cara con termómetro",
+        "cara con la cabeza vendada",
+        "cara de náuseas",
+        "cara estornudando",
+        "cara mareada",
+        "cara con sombrero de vaquero",
+        "cara con gafas de sol",
+        "cara de empollón",
+        "cara de confusión",
+        "cara preocupada",
+        "cara con el ceño algo fruncido",
+        "cara con la boca abierta",
+        "cara estupefacta",
+        "cara asombrada",
+        "cara sonrojada",
+        "cara con el ceño fruncido y la boca abierta",
+        "cara asustada",
+        "cara con ansiedad y sudor",
+        "cara triste pero aliviada",
+        "cara llorando",
+        "cara llorando a lágrima viva",
+        "cara gritando de miedo",
+        "cara de frustración",
+        "cara muy enfadada",
+        "cara enfadada",
+        "cara sonriendo con cuernos",
+        "cara enfadada con cuernos",
+        "calavera",
+        "pulgar hacia arriba",
+        "corazón rojo",
+    };
+    return picture >= 0 && picture < int(names.size()) ? QString::fromUtf8(names[size_t(picture)])
+                                                       : QString();
+}
+
+QString awayNick(const QString &nick)
+{
+    const QString mark = QStringLiteral("(aus)");
+    return nick.left(ChatProtocol::maxNickLength - mark.size()) + mark;
 }
 
 QStringList helpLines()

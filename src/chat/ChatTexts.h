@@ -17,6 +17,10 @@ QString forLog(const QString &text);
 QString emoticonCaption(const QString &nick);
 /// The resource of emoticon picture `picture`.
 QString emoticonPicture(int picture);
+/// What emoticon picture `picture` shows, as a person says it ("cara guiñando un ojo").
+QString emoticonName(int picture);
+/// The nick that shows `nick` as away in the participant list, within the nick's 9 characters.
+QString awayNick(const QString &nick);
 /// The chat's help, line by line.
 QStringList helpLines();
 } // namespace ChatTexts

@@ -37,25 +37,28 @@ ChatTopBar ChatTopBar::build(QWidget *window)
     bar.SpeedButton1 = named(new QToolButton(panel), QStringLiteral("SpeedButton1"));
     bar.SpeedButton1->setText(QStringLiteral("IP"));
     bar.SpeedButton1->setAccessibleName(QStringLiteral("IP"));
+    bar.SpeedButton1->setAccessibleDescription(QStringLiteral("Copiar la IP de este ordenador"));
     bar.SpeedButton2 = named(new QToolButton(panel), QStringLiteral("SpeedButton2"));
     bar.SpeedButton2->setText(QStringLiteral("?"));
     bar.SpeedButton2->setAccessibleName(QStringLiteral("?"));
+    bar.SpeedButton2->setAccessibleDescription(QStringLiteral("Ayuda del chat"));
+    bar.SpeedButton2->setToolTip(QStringLiteral("Ayuda"));
     bar.sonidos = named(new QCheckBox(QStringLiteral("sonidos"), panel), QStringLiteral("sonidos"));
     bar.sonidos->setChecked(true);
     bar.avisos = named(new QCheckBox(QStringLiteral("avisos"), panel), QStringLiteral("avisos"));
     bar.avisos->setToolTip(QStringLiteral("Avisar en el escritorio de los mensajes que llegan "
                                           "mientras la ventana del chat no está delante"));
     bar.avisos->setChecked(true);
-    bar.nick = named(new QLineEdit(ChatTexts::defaultNick, panel), QStringLiteral("nick"));
+    // Both boxes are typed into, so Tab reaches them, in the order they stand.
+    bar.nick = spoken(named(new QLineEdit(ChatTexts::defaultNick, panel), QStringLiteral("nick")),
+                      QStringLiteral("Tu nick"));
     bar.nick->setMaxLength(ChatProtocol::maxNickLength);
-    bar.nick->setFocusPolicy(Qt::ClickFocus);
     bar.nick->setFixedWidth(70);
     bar.Label2 = named(new QLabel(QStringLiteral("Puerto:"), panel), QStringLiteral("Label2"));
     bar.puerto = captioned(named(new QLineEdit(QString::number(ChatProtocol::defaultPort), panel),
                                  QStringLiteral("puerto")),
                            bar.Label2);
     bar.puerto->setMaxLength(250);
-    bar.puerto->setFocusPolicy(Qt::ClickFocus);
     bar.puerto->setFixedWidth(45);
 
     for (QWidget *w : std::initializer_list<QWidget *>{

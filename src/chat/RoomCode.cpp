@@ -2,16 +2,19 @@
 
 namespace RoomCode {
 
-QString shown(const QStringList &addresses)
+QString shown(const QStringList &addresses, int port)
 {
     if (addresses.isEmpty())
-        return QStringLiteral("sin red local: solo desde este ordenador (127.0.0.1)");
-    return addresses.join(QStringLiteral("  o  "));
+        return QStringLiteral("sin red local: solo desde este ordenador (127.0.0.1), puerto %1")
+            .arg(port);
+    return addresses.join(QStringLiteral("  o  ")) + QStringLiteral("   puerto %1").arg(port);
 }
 
-QString copied(const QStringList &addresses)
+QString copied(const QStringList &addresses, int port)
 {
-    return addresses.join(QLatin1Char('\n'));
+    const QString ip =
+        addresses.isEmpty() ? QStringLiteral("127.0.0.1") : addresses.join(QStringLiteral(" o "));
+    return QStringLiteral("IP: %1\nPuerto: %2").arg(ip).arg(port);
 }
 
 } // namespace RoomCode

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -52,12 +53,18 @@ constexpr std::array<int, 4> panelLefts = {4, 122, 238, 355};
 } // namespace
 
 Tkorchat::Tkorchat(ToolHost &host, QWidget *owner)
-    : Tkorchat(host, QDBusConnection::sessionBus(), owner)
+    : Tkorchat(host, QDBusConnection::sessionBus(), QDBusConnection::systemBus(), owner)
 {}
 
 Tkorchat::Tkorchat(ToolHost &host, QDBusConnection sessionBus, QWidget *owner)
+    : Tkorchat(host, sessionBus, QDBusConnection(QStringLiteral("kvx-chat-no-system-bus")), owner)
+{}
+
+Tkorchat::Tkorchat(ToolHost &host, QDBusConnection sessionBus, QDBusConnection systemBus,
+                   QWidget *owner)
     : QWidget(owner, Qt::Window), m_host(host),
-      m_datagrams([this] { return m_server.isHosting(); }), m_notifier(std::move(sessionBus))
+      m_datagrams([this] { return m_server.isHosting(); }), m_notifier(sessionBus),
+      m_idle(sessionBus, std::move(systemBus))
 {
     initChatResources();
     setObjectName(QStringLiteral("Tkorchat"));
@@ -94,6 +101,7 @@ void Tkorchat::buildControls()
     Label3 = room.Label3;
     salaip = room.salaip;
     copiasala = room.copiasala;
+    historial = room.historial;
     root->addWidget(sala);
 
     auto *middle = new QHBoxLayout;
@@ -109,6 +117,8 @@ void Tkorchat::buildControls()
     conectaus = participants.conectaus;
     PopupMenu2 = participants.PopupMenu2;
     m_expel = participants.expel;
+    ausente = participants.ausente;
+    minutos = participants.minutos;
     middle->addWidget(Panel2);
     ChatEmoticonViews emoticons;
     emoticons.buildStrips(this);
@@ -117,7 +127,8 @@ void Tkorchat::buildControls()
         middle->addWidget(strip);
     root->addLayout(middle, 1);
 
-    Memo3 = named(new QPlainTextEdit(this), QStringLiteral("Memo3"));
+    Memo3 = spoken(named(new QPlainTextEdit(this), QStringLiteral("Memo3")),
+                   QStringLiteral("Tu mensaje"));
     Memo3->setFixedHeight(43);
     Memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo3->installEventFilter(this);
@@ -146,6 +157,13 @@ void Tkorchat::wireControls()
             ErrorGuard::guarded([this] { SpeedButton2Click(); }));
     connect(copiasala, &QPushButton::clicked, this,
             ErrorGuard::guarded([this] { copiasalaClick(); }));
+    connect(historial, &QCheckBox::toggled, &m_server, &ChatServer::setHistoryEnabled);
+    connect(ausente, &QCheckBox::toggled, this, [this](bool on) {
+        m_idleCheck.start();
+        if (!on)
+            setAway(false);
+    });
+    connect(&m_idle, &SessionIdle::answered, this, &Tkorchat::idleAnswered);
     connect(m_copy, &QAction::triggered, this, ErrorGuard::guarded([this] { CopiarClick(); }));
     connect(m_clear, &QAction::triggered, this, ErrorGuard::guarded([this] { LimpiarClick(); }));
     connect(m_expel, &QAction::triggered, this, ErrorGuard::guarded([this] { ExpulsarClick(); }));
@@ -176,11 +194,22 @@ void Tkorchat::wireTimers()
     setUp(prenks, QStringLiteral("prenks"), 1000);
     setUp(midelag, QStringLiteral("midelag"), 1000);
     setUp(bototic, QStringLiteral("bototic"), 3000);
+    setUp(m_idleCheck, QStringLiteral("idleCheck"), 15000);
     connect(&Timer1, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer1Timer(); }));
     connect(&Timer3, &QTimer::timeout, this, ErrorGuard::guarded([this] { Timer3Timer(); }));
     connect(&prenks, &QTimer::timeout, this, ErrorGuard::guarded([this] { prenksTimer(); }));
     connect(&midelag, &QTimer::timeout, this, ErrorGuard::guarded([this] { midelagTimer(); }));
     connect(&bototic, &QTimer::timeout, this, ErrorGuard::guarded([this] { bototicTimer(); }));
+    connect(&m_idleCheck, &QTimer::timeout, this, [this] {
+        if (ausente->isChecked()) {
+            if (m_client.isConnected())
+                m_idle.ask();
+        } else if (m_away) {
+            setAway(false); // the nick may not change again yet: until it can
+        } else {
+            m_idleCheck.stop();
+        }
+    });
     for (int p = 0; p < 4; ++p) {
         setUp(m_hideTimers[p], QStringLiteral("Timer%1").arg(p + 4), 3000);
         connect(&m_hideTimers[p], &QTimer::timeout, this, [this, p] {
@@ -211,6 +240,7 @@ void Tkorchat::wireClient()
             setStatus(QStringLiteral("Conectado al servidor: ") + name);
     });
     connect(&m_client, &ChatClient::closed, this, ErrorGuard::guarded([this] {
+        m_away = false;
         conectaus->clear();
         Prompter::instance().message(QStringLiteral("Cortadas todas las conexiones"));
         setStatus(QStringLiteral("Desconectado"));
@@ -319,6 +349,7 @@ void Tkorchat::Button2Click()
     dropClient();
     const int port = readPort();
     m_server.start(port);
+    m_roomPort = port;
     setStatus(QStringLiteral("Servidor creado y aceptando conexiones entrantes..."));
     m_client.openLocal(port, nick->text());
     const auto [mainPort, nickPort] = m_client.localPorts();
@@ -377,12 +408,43 @@ void Tkorchat::showRoom()
     if (!m_server.isHosting())
         return;
     m_roomAddresses = LocalAddress::lanAddresses(LocalAddress::upInterfaces());
-    salaip->setText(RoomCode::shown(m_roomAddresses));
+    salaip->setText(RoomCode::shown(m_roomAddresses, m_roomPort));
 }
 
 void Tkorchat::copiasalaClick()
 {
-    QApplication::clipboard()->setText(RoomCode::copied(m_roomAddresses));
+    QApplication::clipboard()->setText(RoomCode::copied(m_roomAddresses, m_roomPort));
+}
+
+void Tkorchat::idleAnswered(qint64 idleMs)
+{
+    if (!ausente->isChecked() || !m_client.isConnected())
+        return;
+    if (idleMs < 0) {
+        if (!m_toldIdleUnknown) {
+            m_toldIdleUnknown = true;
+            addStatusLine(QStringLiteral("Esta sesión no dice cuánto tiempo llevas sin usar el "
+                                         "equipo: no se te puede mostrar como ausente."));
+        }
+        return;
+    }
+    setAway(idleMs >= qint64(minutos->value()) * 60000);
+}
+
+void Tkorchat::setAway(bool away)
+{
+    if (away == m_away)
+        return;
+    const QString wanted =
+        ChatProtocol::asSent(away ? ChatTexts::awayNick(nick->text()) : nick->text());
+    // The host closes the connection of whoever asks for a nick someone else holds. The list
+    // may still show the wanted nick as the user's own from before; only beside the nick held
+    // now is it someone else's.
+    const QStringList listed = m_nickList.entries();
+    if (listed.contains(wanted) && listed.contains(m_client.nick()))
+        return;
+    if (m_client.renick(wanted))
+        m_away = away;
 }
 
 void Tkorchat::prenksTimer()
@@ -431,6 +493,7 @@ void Tkorchat::Memo3KeyPress()
         return;
     }
     const QString text = Memo3->toPlainText();
+    setAway(false); // whoever types is here
     // The log shows the line as it went out; the first time characters were lost on the way,
     // the user is told why they read "?".
     addLog(ChatTexts::ownLine(nick->text(), text), Qt::black);
@@ -475,6 +538,7 @@ void Tkorchat::showEmoticon(int picture, const QString &sender)
     if (p == 4)
         p = 0; // all four showing: the first is reused and vanishes on its first schedule
     Image[p]->setPixmap(QPixmap(ChatTexts::emoticonPicture(picture)));
+    Image[p]->setAccessibleName(ChatTexts::emoticonName(picture));
     emoticon[p]->move(panelLefts[p], Memo3->y() - 100);
     emotext[p]->setText(ChatTexts::emoticonCaption(sender));
     emoticon[p]->show();

@@ -6,6 +6,7 @@
 #include "chat/ChatServer.h"
 #include "chat/ChatSounds.h"
 #include "chat/NickList.h"
+#include "chat/SessionIdle.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,7 @@ class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QStatusBar;
 class QTextEdit;
 class QToolButton;
@@ -34,8 +36,14 @@ class Tkorchat : public QWidget
 
 public:
     explicit Tkorchat(ToolHost &host, QWidget *owner = nullptr);
-    /// Notifications go to the service on `sessionBus`.
+    /// Notifications go to the service on `sessionBus`; the session's idle time is asked there
+    /// and of logind on `systemBus`.
+    Tkorchat(ToolHost &host, QDBusConnection sessionBus, QDBusConnection systemBus,
+             QWidget *owner = nullptr);
+    /// As above, with no system bus.
     Tkorchat(ToolHost &host, QDBusConnection sessionBus, QWidget *owner = nullptr);
+    /// How often the session's idle time is asked while "Ausente" is ticked.
+    void setIdleCheckInterval(int ms) { m_idleCheck.setInterval(ms); }
 
     ChatServer &server() { return m_server; }
     ChatClient &client() { return m_client; }
@@ -69,6 +77,9 @@ private:
     void LimpiarClick();
     void copiasalaClick();
     void showRoom();
+    void idleAnswered(qint64 idleMs);
+    /// Registers the away nick or the own one again, unless someone else holds it.
+    void setAway(bool away);
 
     void messageReceived(const ChatMessageReader::Message &message);
     void showEmoticon(int picture, const QString &nick);
@@ -99,7 +110,9 @@ private:
     QLabel *Label3 = nullptr;
     QLabel *salaip = nullptr;
     QPushButton *copiasala = nullptr;
+    QCheckBox *historial = nullptr;
     QStringList m_roomAddresses;
+    int m_roomPort = 0;
     QTextEdit *RichEdit2 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *m_copy = nullptr;
@@ -108,6 +121,8 @@ private:
     QListWidget *conectaus = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QAction *m_expel = nullptr;
+    QCheckBox *ausente = nullptr;
+    QSpinBox *minutos = nullptr;
     std::array<QListWidget *, 4> IconList{};
     QPlainTextEdit *Memo3 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
@@ -123,6 +138,10 @@ private:
     ChatDatagrams m_datagrams;
     ChatSounds m_sounds;
     ChatNotifier m_notifier;
+    SessionIdle m_idle;
+    QTimer m_idleCheck;
+    bool m_away = false;
+    bool m_toldIdleUnknown = false;
     QTimer Timer1;
     QTimer Timer3;
     QTimer prenks;

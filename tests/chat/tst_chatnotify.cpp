@@ -136,6 +136,43 @@ private slots:
         QTRY_COMPARE(desktop.notifications().size(), 1);
         QCOMPARE(desktop.notifications().constFirst().value(4).toString(), QString("1 < 2 & 3"));
     }
+
+    // What a peer sends reaches the desktop bounded, as one line, and never as half a character.
+    void summaryAndBodyAreBoundedWholeCharacters_data()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("endless nick")
+            << QString(200000, 'n') << "hola" << QString(40, 'n') << "hola";
+        QTest::newRow("controls") << QString("an\x07\x1b[2Ja")
+                                  << QString("uno\r\ndos\x01") + QChar(0x9b) << "an??[2Ja"
+                                  << "uno dos??";
+        QTest::newRow("emoji across the cut")
+            << QString(39, 'n') + emoji << QString(79, 'x') + emoji + "y" << QString(39, 'n')
+            << QString(79, 'x');
+        QTest::newRow("emoji within") << "ana" << emoji + "hola"
+                                      << "ana" << emoji + "hola";
+        QTest::newRow("broken pair") << "ana" << QString(QChar(0xD83D)) + "x"
+                                     << "ana"
+                                     << "?x";
+    }
+    void summaryAndBodyAreBoundedWholeCharacters()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, text);
+        PrivateNotifications desktop;
+        const QString failure = desktop.start("body");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        ChatNotifier notifier(desktop.connection());
+        notifier.notify(sender, text);
+        QTRY_COMPARE(desktop.notifications().size(), 1);
+        const QVariantList notify = desktop.notifications().constFirst();
+        QTEST(notify.value(3).toString(), "summary");
+        QTEST(notify.value(4).toString(), "body");
+    }
 };
 
 QTEST_MAIN(ChatNotifyTest)

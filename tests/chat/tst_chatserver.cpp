@@ -13,15 +13,19 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -634,6 +638,155 @@ private slots:
              at = received.indexOf(prefix, at + 1))
             QVERIFY2(at == 0 || received[at - 1] == '\n',
                      qPrintable(QString::fromLatin1(received.mid(at - 40, 80))));
+    }
+
+    // A burst goes whole to a crowd of readers: while the host relays one read to all of them,
+    // the rest of the line that read ended in waits unread in the sender's socket; it must not
+    // go out alone when its moment has passed, but with that rest.
+    void burstStaysWholeAtACrowdOfReaders_data()
+    {
+        QTest::addColumn<int>("readers");
+        QTest::addColumn<int>("lineBytes"); // the CR LF included
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one reader, 1-byte lines") << 1 << 3 << 60000;
+        QTest::newRow("300 readers, 100-byte lines") << 300 << 100 << 2000;
+        QTest::newRow("300 readers, 1,500-byte lines") << 300 << 1500 << 140;
+        QTest::newRow("300 readers, lines at the cap")
+            << 300 << int(ChatServer::maxMessageBytes) << 50;
+    }
+    void burstStaysWholeAtACrowdOfReaders()
+    {
+        QFETCH(int, readers);
+        QFETCH(int, lineBytes);
+        QFETCH(int, lines);
+        m_server->setQueueBudget(qint64(1) << 30);
+        // A short wait makes 300 readers keep the host as busy, for the held line, as thousands
+        // would for the real one.
+        m_server->setCutLineWait(5);
+        auto ana = joinAs("127.0.0.2", "ana");
+        QVERIFY(ana);
+        QByteArray burst;
+        for (int i = 0; i < lines; ++i) {
+            QByteArray line = "L" + QByteArray::number(i) + '.';
+            line += QByteArray(std::max(0, lineBytes - 2 - int(line.size())), char('a' + i % 26));
+            burst += line.left(lineBytes - 2) + "\r\n";
+        }
+        // Readers with small windows, so the host queues for them and hears from each as it
+        // reads: a crowd of sockets ready at once, as in a large room.
+        std::vector<int> fds;
+        for (int r = 0; r < readers; ++r) {
+            const int fd = slowMain(QStringLiteral("127.1.%1.%2").arg(r / 250).arg(r % 250 + 1));
+            QVERIFY(fd >= 0);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fds.push_back(fd);
+        }
+        QTRY_COMPARE(m_server->mainConnectionCount(), readers + 1);
+        const QByteArray prefix("<ana>: ");
+        std::vector<QByteArray> received(static_cast<size_t>(readers));
+        std::atomic<bool> done{false};
+        std::atomic<bool> stop{false};
+        // The readers read on a thread of their own, as other machines would.
+        std::thread reading([&] {
+            const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
+            for (int r = 0; r < readers; ++r) {
+                epoll_event e{};
+                e.events = EPOLLIN;
+                e.data.u32 = uint32_t(r);
+                ::epoll_ctl(epoll, EPOLL_CTL_ADD, fds[size_t(r)], &e);
+            }
+            std::vector<epoll_event> ready(static_cast<size_t>(readers));
+            char buffer[65536];
+            while (!stop) {
+                const int n = ::epoll_wait(epoll, ready.data(), readers, 20);
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t r = ready[size_t(i)].data.u32;
+                    ssize_t got;
+                    while ((got = ::recv(fds[r], buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+                        received[r].append(buffer, got);
+                }
+                done = std::all_of(received.begin(), received.end(), [&](const QByteArray &in) {
+                    return in.size() - in.count(prefix) * prefix.size() >= burst.size();
+                });
+            }
+            ::close(epoll);
+        });
+        // All of it is in the kernel before the host reads any: what waits, waits unread.
+        const int sender = int(ana->main.socketDescriptor());
+        const int room = 4 << 20;
+        ::setsockopt(sender, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+        for (qsizetype sent = 0; sent < burst.size();) {
+            const ssize_t n = ::send(sender, burst.constData() + sent, size_t(burst.size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += n;
+                continue;
+            }
+            pollfd writable{sender, POLLOUT, 0};
+            if (errno != EAGAIN || ::poll(&writable, 1, 5000) != 1)
+                break;
+        }
+        const bool arrived = QTest::qWaitFor([&] { return done.load(); }, 30000);
+        stop = true;
+        reading.join();
+        for (int fd : fds)
+            ::close(fd);
+        QVERIFY2(arrived, "not everything arrived");
+        for (const QByteArray &in : received) {
+            for (qsizetype at = in.indexOf(prefix); at >= 0; at = in.indexOf(prefix, at + 1))
+                QVERIFY2(at == 0 || in[at - 1] == '\n',
+                         qPrintable("cut: " + QString::fromLatin1(in.mid(at - 40, 80))));
+            QCOMPARE(QByteArray(in).replace(prefix, ""), burst);
+        }
+    }
+
+    // A participant who joins gets the last lines said before it came, as one ordinary message
+    // under a line that says what they are, and then only what is said from then on.
+    void lateJoinerGetsTheLastLines_data()
+    {
+        QTest::addColumn<bool>("history");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void lateJoinerGetsTheLastLines()
+    {
+        QFETCH(bool, history);
+        QVERIFY(m_server->historyEnabled()); // on unless the host turns it off
+        m_server->setHistoryEnabled(history);
+        auto ana = joinAs("127.0.0.2", "ana");
+        QVERIFY(ana);
+        QByteArrayList said;
+        for (int i = 1; i <= 25; ++i) {
+            const QByteArray line = "linea " + QByteArray::number(i);
+            ana->say(line);
+            said << "<ana>: " + line;
+            QTRY_VERIFY(ana->mainBytes.endsWith(said.constLast()));
+        }
+        ana->say("/motic007");
+        QTRY_VERIFY(ana->mainBytes.endsWith("/motic007ana"));
+        // Said between luis's connecting and his registration: he has it already.
+        RawPeer luis("127.0.0.3");
+        QVERIFY(luis.open(luis.main, m_port));
+        QTRY_COMPARE(m_server->mainConnectionCount(), 2);
+        ana->say("casi");
+        QTRY_COMPARE(luis.mainBytes, QByteArray("<ana>: casi"));
+        QVERIFY(luis.open(luis.nick, m_port + 1));
+        QTRY_COMPARE(m_server->nickConnectionCount(), 2);
+        luis.registerNick("luis");
+        QTRY_COMPARE(m_server->nickOf("127.0.0.3"), QString("luis"));
+        ana->say("bienvenido");
+        QTRY_VERIFY(luis.mainBytes.endsWith("<ana>: bienvenido"));
+        // The last 20 lines before his registration: "casi" and the 19 before it.
+        QByteArray expected = "<ana>: casi";
+        if (history)
+            expected +=
+                Cp1252::encode(ChatProtocol::historyHeader()) + "\r\n" + said.mid(6).join("\r\n");
+        QCOMPARE(luis.mainBytes, expected + "<ana>: bienvenido");
+        // A new nick is no new arrival.
+        luis.mainBytes.clear();
+        luis.registerNick("luisito");
+        QTRY_COMPARE(m_server->nickOf("127.0.0.3"), QString("luisito"));
+        ana->say("otra");
+        QTRY_COMPARE(luis.mainBytes, QByteArray("<ana>: otra"));
     }
 
     // Over the host's budget for waiting text, the readers that stopped taking bytes go, never

@@ -20,6 +20,7 @@
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -137,14 +138,101 @@ private slots:
         w.show();
         auto *port = child<QLineEdit>(w, "puerto");
         QCOMPARE(child<QLabel>(w, "Label2")->buddy(), port);
-        QCOMPARE(port->accessibleName(), QString("puerto"));
-        QCOMPARE(port->accessibleDescription(), QString("Puerto"));
-        QCOMPARE(ScreenReaderWalk::faults(w), QStringList());
+        QCOMPARE(port->accessibleName(), QString("Puerto"));
+        const QStringList faults = ScreenReaderWalk::faults(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QAccessible::setActive(false);
     }
 
-    // While hosting, the window shows every address of this machine on the local network, large,
-    // with a button that copies them.
+    // What a screen reader says for the emoticons: what each shows, every one different.
+    void emoticonsSayWhatTheyShow()
+    {
+        Tkorchat w(m_toolHost);
+        QSet<QString> heard;
+        for (const QString name : {"IconList", "IconList2", "IconList3", "IconList4"}) {
+            auto *strip = child<QListWidget>(w, name);
+            for (int i = 0; i < strip->count(); ++i)
+                heard.insert(strip->item(i)->data(Qt::AccessibleTextRole).toString());
+        }
+        QCOMPARE(heard.size(), 66); // picture 17 is offered twice, picture 35 nowhere
+        QVERIFY(heard.contains("cara guiñando un ojo"));
+        QVERIFY(!heard.contains(QString()));
+
+        // A received one says what it is, not which panel shows it.
+        FakeHost host;
+        ScriptedPrompter prompter;
+        auto joinedWindow = joined(host, prompter);
+        QVERIFY(joinedWindow);
+        host.send("/motic010zoe");
+        auto *picture = child<QLabel>(*joinedWindow, "Image1");
+        QTRY_COMPARE(picture->accessibleName(), QString("cara guiñando un ojo"));
+    }
+
+    // Every box a person types into is reached with Tab, in the order the top bar reads.
+    void topBarIsReachedWithTabInReadingOrder()
+    {
+        Tkorchat w(m_toolHost);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *bar = child<QFrame>(w, "Panel1");
+        child<QPushButton>(w, "Button1")->setFocus();
+        QList<QWidget *> reached{QApplication::focusWidget()};
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || !bar->isAncestorOf(now))
+                break;
+            reached << now;
+        }
+        QVERIFY(reached.contains(child<QLineEdit>(w, "nick")));
+        QVERIFY(reached.contains(child<QLineEdit>(w, "puerto")));
+        for (qsizetype i = 1; i < reached.size(); ++i)
+            QVERIFY2(reached[i]->x() > reached[i - 1]->x(), qPrintable(reached[i]->objectName()));
+    }
+
+    // At the window's own size every picture of the four strips shows whole, idle and hosting.
+    void stripsShowEveryPictureWhole()
+    {
+        ScriptedPrompter prompter;
+        Tkorchat w(m_toolHost);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto check = [&](const char *state) {
+            QCoreApplication::processEvents();
+            for (const QString name : {"IconList", "IconList2", "IconList3", "IconList4"}) {
+                auto *strip = child<QListWidget>(w, name);
+                const QRect inWindow(strip->mapTo(&w, QPoint(0, 0)), strip->size());
+                QVERIFY2(w.rect().contains(inWindow), qPrintable(name + " " + state));
+                for (int i = 0; i < strip->count(); ++i) {
+                    const QRect item = strip->visualItemRect(strip->item(i));
+                    const QSize picture = strip->iconSize();
+                    QVERIFY2(item.width() >= picture.width() && item.height() >= picture.height() &&
+                                 strip->viewport()->rect().contains(item),
+                             qPrintable(QString("%1 item %2 %3: %4,%5 %6x%7 in %8x%9")
+                                            .arg(name)
+                                            .arg(i)
+                                            .arg(state)
+                                            .arg(item.x())
+                                            .arg(item.y())
+                                            .arg(item.width())
+                                            .arg(item.height())
+                                            .arg(strip->viewport()->width())
+                                            .arg(strip->viewport()->height())));
+                }
+            }
+        };
+        check("idle");
+        if (QTest::currentTestFailed())
+            return;
+        child<QLineEdit>(w, "nick")->setText("ana");
+        child<QLineEdit>(w, "puerto")->setText(QString::number(freePortPair()));
+        child<QPushButton>(w, "Button2")->click();
+        QVERIFY(child<QFrame>(w, "sala")->isVisible());
+        check("hosting");
+    }
+
+    // While hosting, the window shows every address of this machine on the local network and the
+    // port, large, with a button that copies them as the others' boxes take them.
     void hostShowsWhereTheOthersConnect()
     {
         ScriptedPrompter prompter;
@@ -153,7 +241,8 @@ private slots:
         auto *room = child<QFrame>(w, "sala");
         QVERIFY(room && !room->isVisible());
         child<QLineEdit>(w, "nick")->setText("ana");
-        child<QLineEdit>(w, "puerto")->setText(QString::number(freePortPair()));
+        const quint16 port = freePortPair();
+        child<QLineEdit>(w, "puerto")->setText(QString::number(port));
         child<QPushButton>(w, "Button2")->click();
         QVERIFY(room->isVisible());
         const QStringList lan = LocalAddress::lanAddresses(LocalAddress::upInterfaces());
@@ -162,9 +251,12 @@ private slots:
             QVERIFY2(shown->text().contains(address), qPrintable(shown->text()));
         if (!lan.isEmpty())
             QVERIFY(!shown->text().contains("127.0.0.1"));
+        QVERIFY(shown->text().endsWith(QString("puerto %1").arg(port)));
         QVERIFY(shown->font().pointSizeF() > w.font().pointSizeF());
         child<QPushButton>(w, "copiasala")->click();
-        QCOMPARE(QApplication::clipboard()->text(), lan.join('\n'));
+        const QString ip = lan.isEmpty() ? QString("127.0.0.1") : lan.join(" o ");
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("IP: %1\nPuerto: %2").arg(ip).arg(port));
         child<QPushButton>(w, "Button3")->click();
         QVERIFY(!room->isVisible());
     }
@@ -312,6 +404,11 @@ private slots:
         child<QLineEdit>(host, "puerto")->setText(QString::number(port));
         child<QPushButton>(host, "Button2")->click();
         QTRY_VERIFY_WITH_TIMEOUT(logLines(host).contains("Conexión realizada exitosamente."), 3000);
+        QVERIFY(child<QCheckBox>(host, "historial")->isChecked());
+        type(host, "antes de ti");
+        QTest::qWait(200); // two lines typed at once would travel as one
+        type(host, "y esto");
+        QTRY_COMPARE(logLines(host).count("<ana>: y esto"), 1);
 
         Tkorchat guest(m_toolHost);
         guest.show();
@@ -326,6 +423,13 @@ private slots:
                                  3000);
         QTRY_VERIFY(status(guest).startsWith("Conectado al servidor: "));
         QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(guest, "conectaus")->count(), 2, 5000);
+        // What was said before the guest came, each line on its own.
+        const QStringList shown = logLines(guest);
+        const qsizetype earlier = shown.indexOf("Lo último que se dijo antes de que llegaras:");
+        QVERIFY2(earlier >= 0, qPrintable(shown.join('|')));
+        QCOMPARE(shown.mid(earlier + 1, 2), (QStringList{"<ana>: antes de ti", "<ana>: y esto"}));
+        child<QCheckBox>(host, "historial")->setChecked(false);
+        QVERIFY(!host.server().historyEnabled());
 
         type(guest, "hola");
         QTRY_VERIFY(logLines(host).contains("<luis>: hola"));
