@@ -6,6 +6,7 @@
 #include "common/ErrorGuard.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "shell/BuiltInPixels.h"
 #include "shell/Tinstrucciones.h"
 
 #include <QApplication>
@@ -138,7 +139,7 @@ void Tprincipal::buildTopRow()
 {
     namedPicture(Image1, QStringLiteral("Image1"), QStringLiteral("Logotipo de Korvanix"));
     Image1->setGeometry(1, 1, 450, 71);
-    Image1->setPixmap(BuiltInImage::png(QStringLiteral(":/banner.png")));
+    Image1->setPixmap(QPixmap::fromImage(BuiltInPixels::banner()));
     m_dragger.watch(Image1);
 
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -1,3 +1,4 @@
+#include "common/BuiltInImage.h"
 #include "common/Deployment.h"
 #include "ScriptedPrompter.h"
 #include "shell/SingleInstance.h"
@@ -93,8 +94,16 @@ private slots:
         QVERIFY(client >= 576);
         QCOMPARE(window.contentsRect(), QRect(1, 1, client, 201));
         QCOMPARE(window.size(), QSize(client + 2, 203));
-        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Image1"))->geometry(),
-                 QRect(1, 1, 450, 71));
+        auto *banner = window.findChild<QLabel *>(QStringLiteral("Image1"));
+        QCOMPARE(banner->geometry(), QRect(1, 1, 450, 71));
+        // Built in as decoded pixels, the banner still shows exactly the pixels of its PNG (the
+        // file's colour space, which no painting applies, is left out).
+        const QImage shown = banner->pixmap().toImage();
+        const QImage decoded = BuiltInImage::png(QStringLiteral(KVX_BANNER_PNG)).toImage();
+        QCOMPARE(shown.format(), decoded.format());
+        QCOMPARE(shown.size(), decoded.size());
+        QVERIFY(QByteArrayView(shown.constBits(), shown.sizeInBytes()) ==
+                QByteArrayView(decoded.constBits(), decoded.sizeInBytes()));
         const QRect status = window.findChild<QLabel *>(QStringLiteral("Panel1"))->geometry();
         QCOMPARE(status.height(), 18);
         QCOMPARE(status.bottom(), window.contentsRect().bottom());
