@@ -13,9 +13,11 @@
 #include "common/ControlNames.h"
 #include "common/Deployment.h"
 #include "common/ErrorGuard.h"
+#include "common/IniFile.h"
 #include "common/LocaleText.h"
 #include "common/Prompter.h"
 #include "common/ScreenCentre.h"
+#include "common/ToolHost.h"
 #include "common/WebLink.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/PointPicker.h"
@@ -47,6 +49,8 @@ constexpr int narrowWidth = 277; // client width of the 283-pixel window
 constexpr int wideWidth = 585;   // client width of the 591-pixel window
 constexpr int clientHeight = 436;
 const QString initialWait = QStringLiteral("1000");
+const QString grantSection = QStringLiteral("Pulsomat");
+const QString grantKey = QStringLiteral("permiso_escritorio");
 
 } // namespace
 
@@ -59,7 +63,7 @@ Tpulsomatprinc::Tpulsomatprinc(ToolHost &host, QWidget *owner)
     : Tpulsomatprinc(host, owner, PulsomatDesktop::real())
 {}
 
-Tpulsomatprinc::Tpulsomatprinc(ToolHost &, QWidget *owner, PulsomatDesktop desktop)
+Tpulsomatprinc::Tpulsomatprinc(ToolHost &host, QWidget *owner, PulsomatDesktop desktop)
     : QWidget(owner, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                          Qt::WindowStaysOnTopHint),
       m_desktop(std::move(desktop))
@@ -67,6 +71,13 @@ Tpulsomatprinc::Tpulsomatprinc(ToolHost &, QWidget *owner, PulsomatDesktop deskt
     setObjectName(QStringLiteral("Tpulsomatprinc"));
     setWindowTitle(QStringLiteral("Korvanix - Pulsomat 2.3"));
     setStyleSheet(QStringLiteral("Tpulsomatprinc { background: white; }"));
+    // The desktop's permission to click, where it can be kept, is asked for once.
+    m_desktop.input->setGrantStore(
+        {[&host] { return IniFile(host.settingsPath()).readString(grantSection, grantKey); },
+         [&host](const QString &grant) {
+             ErrorGuard::run(
+                 [&] { IniFile(host.settingsPath()).writeString(grantSection, grantKey, grant); });
+         }});
     m_player = new ClickPlayer(m_script, *m_desktop.input, *m_desktop.selection, this);
     buildControls();
     connectControls();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,11 +27,22 @@ struct InputAction
     friend bool operator==(const InputAction &, const InputAction &) = default;
 };
 
+// Where a permission the desktop granted is kept between runs of the program, so that the
+// user gives it once. What is kept is a grant: it is never shown.
+struct GrantStore
+{
+    std::function<QString()> load;
+    std::function<void(const QString &)> save; ///< an empty text forgets the grant
+};
+
 // Synthetic pointer and keyboard input on the desktop, as if the user did it.
 class SyntheticInput : public SessionNotice
 {
 public:
     virtual ~SyntheticInput() = default;
+
+    /// Input that needs the desktop's permission keeps it there; the rest keeps nothing.
+    virtual void setGrantStore(GrantStore) {}
 
     /// Runs `actions` in order (pauses block); false when synthetic input is unavailable or a key
     /// has no key on the keyboard (the actions before it have been run).

@@ -1,6 +1,7 @@
 #include "clicker/PointMarkers.h"
 #include "clicker/ScriptColumn.h"
 #include "clicker/Tpulsomatprinc.h"
+#include "common/IniFile.h"
 #include "FakeGlobalHotKeys.h"
 #include "FakeSelectionText.h"
 #include "FakeSyntheticInput.h"
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -57,6 +59,7 @@ private slots:
     void trialPassOnlyPointsOnceThenEnds();
     void helpToggleWidensWindow();
     void labelsReadTheirValueAndListsTheirCaption();
+    void desktopsGrantIsKeptInTheSettingsFile();
 
 private:
     Tpulsomatprinc &window() { return *m_window; }
@@ -661,6 +664,30 @@ void PulsomatTest::labelsReadTheirValueAndListsTheirCaption()
             return label->buddy() == list && label->text() == caption;
         }));
     }
+}
+
+// The permission the desktop grants for clicks is kept with the settings, by the path the
+// launcher gives at the time; a file that cannot be written says so and stops nothing.
+void PulsomatTest::desktopsGrantIsKeptInTheSettingsFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    m_host.path = folder.filePath(QStringLiteral("korvanix.ini"));
+    const GrantStore &grants = m_input->grants;
+    QVERIFY(grants.load && grants.save);
+    QCOMPARE(grants.load(), QString());
+    grants.save(QStringLiteral("1f0e7a52-3c4d"));
+    QCOMPARE(IniFile(m_host.path)
+                 .readString(QStringLiteral("Pulsomat"), QStringLiteral("permiso_escritorio")),
+             QStringLiteral("1f0e7a52-3c4d"));
+    QCOMPARE(grants.load(), QStringLiteral("1f0e7a52-3c4d"));
+
+    m_host.path = folder.filePath(QStringLiteral("no-hay/korvanix.ini"));
+    grants.save(QStringLiteral("1f0e7a52-3c4d"));
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QVERIFY2(m_prompter->messages[0].contains(QLatin1String("IniError")),
+             qPrintable(m_prompter->messages[0]));
+    QVERIFY(!m_prompter->messages[0].contains(QLatin1String("1f0e7a52")));
 }
 
 QTEST_MAIN(PulsomatTest)

@@ -18,7 +18,7 @@ constexpr uint monitorSource = 1;
 constexpr uint persistUntilRevoked = 2;
 constexpr int leftButton = 0x110; // BTN_LEFT of the kernel's input codes
 constexpr int rightButton = 0x111;
-constexpr int longestToken = 1024;
+constexpr int longestToken = 256;
 
 // The first stream of a(ua{sv}): its node and where it sits on the desktop.
 bool firstStream(const QVariant &value, uint &node, QRect &area)
@@ -69,9 +69,7 @@ PortalSyntheticInput::PortalSyntheticInput(const QDBusConnection &bus, uint remo
 PortalSyntheticInput::~PortalSyntheticInput()
 {
     if (!m_session.isEmpty())
-        m_bus.send(QDBusMessage::createMethodCall(PortalRequest::service(), m_session,
-                                                  QStringLiteral("org.freedesktop.portal.Session"),
-                                                  QStringLiteral("Close")));
+        close(m_session);
 }
 
 quint32 PortalSyntheticInput::keysymOf(char32_t character)
@@ -86,6 +84,35 @@ quint32 PortalSyntheticInput::keysymOf(char32_t character)
     return 0x1000000 + quint32(character);
 }
 
+bool PortalSyntheticInput::isPlainToken(const QString &token)
+{
+    // Plain ASCII without spaces survives any store as it is, and cannot break a line of it.
+    return !token.isEmpty() && token.size() <= longestToken &&
+           std::all_of(token.begin(), token.end(),
+                       [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+}
+
+QString PortalSyntheticInput::keptToken() const
+{
+    // What a store holds may have been edited by hand.
+    const QString token = m_store.load ? m_store.load() : m_token;
+    return isPlainToken(token) ? token : QString();
+}
+
+void PortalSyntheticInput::keepToken(const QString &token)
+{
+    m_token = token;
+    if (m_store.save)
+        m_store.save(token);
+}
+
+void PortalSyntheticInput::close(const QString &session)
+{
+    m_bus.send(QDBusMessage::createMethodCall(PortalRequest::service(), session,
+                                              QStringLiteral("org.freedesktop.portal.Session"),
+                                              QStringLiteral("Close")));
+}
+
 bool PortalSyntheticInput::start()
 {
     if (!m_session.isEmpty())
@@ -95,15 +122,29 @@ bool PortalSyntheticInput::start()
     if (m_starting)
         return false;
     m_starting = true;
-    const bool started = startSession();
+    // Before version 2 the frontend refuses persistence, and the whole start with it.
+    const QString token = m_version >= 2 ? keptToken() : QString();
+    bool refusedToken = false;
+    bool started = startSession(token, refusedToken);
+    if (!started && refusedToken) {
+        // A grant the desktop no longer honours is forgotten and asked for afresh, once.
+        keepToken({});
+        started = startSession({}, refusedToken);
+    }
     m_starting = false;
     return started;
 }
 
-bool PortalSyntheticInput::startSession()
+bool PortalSyntheticInput::startSession(const QString &token, bool &refusedToken)
 {
     using Outcome = PortalRequest::Answer::Outcome;
-    const auto failed = [this](const PortalRequest::Answer &answer) {
+    refusedToken = false;
+    QString session;
+    const auto failed = [&](const PortalRequest::Answer &answer) {
+        if (!session.isEmpty())
+            close(session);
+        // The user's own no is not the token's fault, and a second dialog would ask again.
+        refusedToken = !token.isEmpty() && answer.outcome == Outcome::Failed;
         if (answer.outcome == Outcome::Refused) {
             setSessionNotice(QStringLiteral(
                 "Has rechazado en el escritorio el permiso para que Korvanix haga clics y pulse "
@@ -123,7 +164,7 @@ bool PortalSyntheticInput::startSession()
         {{QStringLiteral("session_handle_token"), PortalRequest::newToken()}}, m_limit);
     if (created.outcome != Outcome::Granted)
         return failed(created);
-    const QString session = created.results.value(QStringLiteral("session_handle")).toString();
+    session = created.results.value(QStringLiteral("session_handle")).toString();
     if (session.isEmpty())
         return failed(created);
     const QVariant handle = QVariant::fromValue(QDBusObjectPath(session));
@@ -131,10 +172,9 @@ bool PortalSyntheticInput::startSession()
     // Option values are typed strictly: the portal takes these as `u` only.
     QVariantMap devices{{QStringLiteral("types"), keyboardDevice | pointerDevice}};
     if (m_version >= 2) {
-        // Before version 2 the frontend refuses persistence, and the whole start with it.
         devices.insert(QStringLiteral("persist_mode"), persistUntilRevoked);
-        if (!m_restoreToken.isEmpty())
-            devices.insert(QStringLiteral("restore_token"), m_restoreToken);
+        if (!token.isEmpty())
+            devices.insert(QStringLiteral("restore_token"), token);
     }
     const PortalRequest::Answer selected = PortalRequest::call(
         m_bus, remoteDesktop, QStringLiteral("SelectDevices"), {handle}, devices, m_limit);
@@ -158,9 +198,15 @@ bool PortalSyntheticInput::startSession()
         partial.error = QStringLiteral("sin ratón, teclado o pantalla compartida");
         return failed(partial);
     }
-    const QString token = started.results.value(QStringLiteral("restore_token")).toString();
-    if (m_version >= 2 && !token.isEmpty() && token.size() <= longestToken)
-        m_restoreToken = token;
+    if (m_version >= 2) {
+        // A token is used once: the one sent is spent, and an odd one is not kept.
+        const QVariant value = started.results.value(QStringLiteral("restore_token"));
+        const QString next =
+            value.metaType() == QMetaType::fromType<QString>() ? value.toString() : QString();
+        const QString kept = isPlainToken(next) ? next : QString();
+        if (kept != token)
+            keepToken(kept);
+    }
     m_session = session;
     setSessionNotice({});
     return true;

@@ -30,17 +30,23 @@ public:
         m_pointer = std::move(pointer);
     }
 
-    /// The token that lets the desktop restore a granted session without asking again; empty
-    /// where the portal keeps none (before version 2).
-    QString restoreToken() const { return m_restoreToken; }
-    void setRestoreToken(const QString &token) { m_restoreToken = token; }
+    /// Keeps the token that lets the desktop restore a granted session without asking again,
+    /// where the portal offers one (version 2 and later); without a store it lasts as long as
+    /// this object.
+    void setGrantStore(GrantStore store) override { m_store = std::move(store); }
+    /// A token fit to keep and to send: printable ASCII without spaces, at most 256 characters.
+    static bool isPlainToken(const QString &token);
 
     /// The keysym of the key that types `character` unmodified.
     static quint32 keysymOf(char32_t character);
 
 private:
     bool start();
-    bool startSession();
+    /// One attempt; `refusedToken` tells whether it failed after sending a kept token.
+    bool startSession(const QString &token, bool &refusedToken);
+    QString keptToken() const;
+    void keepToken(const QString &token);
+    void close(const QString &session);
     bool notify(const QString &method, const QVariantList &arguments);
     bool send(const InputAction &action);
 
@@ -50,7 +56,8 @@ private:
     QString m_session;
     uint m_stream = 0;
     QRect m_streamArea; ///< the monitor's place and size on the desktop
-    QString m_restoreToken;
+    GrantStore m_store;
+    QString m_token; ///< kept here without a store
     std::unique_ptr<SyntheticInput> m_pointer;
     bool m_starting = false;
 };

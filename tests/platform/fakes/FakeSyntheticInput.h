@@ -19,6 +19,7 @@ public:
         return true;
     }
     std::optional<QPoint> cursorPosition() const override { return cursor; }
+    void setGrantStore(GrantStore store) override { grants = std::move(store); }
 
     /// Every action of every run, in order.
     QList<InputAction> actions() const
@@ -32,4 +33,5 @@ public:
     QList<QList<InputAction>> runs;
     std::optional<QPoint> cursor = QPoint(0, 0);
     bool available = true;
+    GrantStore grants; ///< what the window gave to keep the desktop's permission in
 };
