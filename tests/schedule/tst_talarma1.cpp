@@ -737,7 +737,7 @@ private slots:
             f.prompter.questions,
             QStringList{passed + QStringLiteral(" ¿Ejecutar ahora «Hacer sonar alarma»?")});
         QVERIFY(!f.armed()->isChecked());
-        QCOMPARE(f.prompter.messages, answer ? QStringList{Alarm} : QStringList());
+        QTRY_COMPARE(f.prompter.messages, answer ? QStringList{Alarm} : QStringList());
         const QList<ActionHistory::Record> kept = ActionHistory().records();
         QCOMPARE(kept.constLast().event,
                  answer ? ActionHistory::Event::Fired : ActionHistory::Event::Cancelled);
