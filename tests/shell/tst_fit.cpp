@@ -153,6 +153,28 @@ private:
             if (shown(edit, window) && edit->horizontalScrollBar()->maximum() > 0)
                 note(edit, edit->toPlainText().section(QLatin1Char('\n'), 0, 0));
         }
+        for (const QLabel *picture : window.findChildren<QLabel *>()) {
+            // A picture is shown whole: scaled to its label, or no larger than it.
+            if (!shown(picture, window) || picture->pixmap().isNull() ||
+                picture->hasScaledContents())
+                continue;
+            const QSize size = picture->pixmap().deviceIndependentSize().toSize();
+            if (size.width() > picture->width() || size.height() > picture->height())
+                note(picture,
+                     QStringLiteral("imagen de %1x%2").arg(size.width()).arg(size.height()));
+        }
+        for (const QAbstractItemView *view : window.findChildren<QAbstractItemView *>()) {
+            // A view that never scrolls must show every item whole: nothing can bring one in.
+            if (!shown(view, window) || !view->model() || qobject_cast<const QHeaderView *>(view) ||
+                view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ||
+                view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+                continue;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                if (!view->viewport()->rect().contains(view->visualRect(index)))
+                    note(view, QStringLiteral("elemento %1").arg(row + 1));
+            }
+        }
         for (const QHeaderView *header : window.findChildren<QHeaderView *>()) {
             // Columns wider than their list put the last ones out of sight.
             const auto *view = qobject_cast<const QAbstractItemView *>(header->parentWidget());
