@@ -5,8 +5,11 @@
 #include "splitter/FileHandle.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +17,13 @@ namespace {
 constexpr qint64 chunkSize = 8 * 1024 * 1024;
 // Stays in the processor's cache between the read, the sum and the write.
 constexpr qint64 bufferSize = 128 * 1024;
+
+// The blocks of a summed copy: one is read and summed while the two before it are written. Larger
+// blocks cost more wake-ups' worth of overlap at the start and end of a small piece.
+constexpr qint64 pipeBlock = 256 * 1024;
+constexpr int pipeSlots = 3;
+// How long a side of the summed copy watches for the other before it sleeps.
+constexpr qint64 spinUs = 500;
 
 quint32 zerosSum(quint32 crc, qint64 length)
 {
@@ -23,6 +33,139 @@ quint32 zerosSum(quint32 crc, qint64 length)
     return crc;
 }
 } // namespace
+
+// A thread that writes the blocks handed to it in order, each from its own buffer. The buffer of
+// block k is handed out for filling again only once block k's write has returned, so what is
+// written is exactly what was summed.
+class BlockWriter
+{
+public:
+    static constexpr int maxSlots = 8;
+
+    BlockWriter(qint64 blockBytes, int slotCount)
+        : m_block(blockBytes), m_slots(std::clamp(slotCount, 2, maxSlots)),
+          m_memory(std::size_t(m_block * m_slots + page)), m_thread([this] { run(); })
+    {
+        char *const aligned =
+            m_memory.data() + (page - reinterpret_cast<quintptr>(m_memory.data()) % page) % page;
+        for (int i = 0; i < m_slots; ++i)
+            m_jobs[i].data = aligned + i * m_block;
+    }
+    ~BlockWriter()
+    {
+        m_quit.store(true);
+        m_handed.fetch_add(1);
+        m_handed.notify_one();
+        m_thread.join();
+    }
+    qint64 blockBytes() const { return m_block; }
+
+    /// The buffer of the next block, free once the write that last used it has returned.
+    char *nextBuffer()
+    {
+        const quint64 next = m_handedCount;
+        awaitChange(m_done, [&](quint64 done) { return next - done < quint64(m_slots); });
+        return m_jobs[next % m_slots].data;
+    }
+    /// Hands the buffer nextBuffer() gave, holding `length` bytes, to be written at `offset`.
+    void hand(int fd, qint64 offset, qint64 length)
+    {
+        Job &job = m_jobs[m_handedCount % m_slots];
+        job.fd = fd;
+        job.offset = offset;
+        job.length = length;
+        ++m_handedCount;
+        m_handed.store(m_handedCount);
+        m_handed.notify_one();
+    }
+    /// Waits until every block handed has been written; throws the first error met since.
+    void finish()
+    {
+        awaitChange(m_done, [&](quint64 done) { return done == m_handedCount; });
+        if (const int error = m_error.exchange(0))
+            throw InOutError(error);
+    }
+
+private:
+    static constexpr qint64 page = 4096;
+    struct Job
+    {
+        char *data = nullptr;
+        int fd = -1;
+        qint64 offset = 0;
+        qint64 length = 0;
+    };
+
+    // Waits until `ready` holds for the counter's value: first by watching it for a short while,
+    // as the other side is usually a block's copy away and a sleeping thread is slow to wake,
+    // then asleep.
+    template <typename Ready>
+    static void awaitChange(const std::atomic<quint64> &counter, Ready ready)
+    {
+        quint64 value = counter.load();
+        if (ready(value))
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinUs);
+        for (int i = 0;; ++i) {
+            value = counter.load();
+            if (ready(value))
+                return;
+            if ((i & 63) == 63 && std::chrono::steady_clock::now() > until)
+                break;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        for (; !ready(value); value = counter.load())
+            counter.wait(value);
+    }
+
+    void run()
+    {
+        quint64 next = 0;
+        for (;;) {
+            awaitChange(m_handed, [&](quint64 handed) { return handed != next; });
+            if (m_quit.load())
+                return;
+            const Job &job = m_jobs[next % m_slots];
+            if (m_error.load(std::memory_order_relaxed) == 0)
+                write(job);
+            ++next;
+            m_done.store(next);
+            m_done.notify_one();
+        }
+    }
+    void write(const Job &job)
+    {
+        qint64 written = 0;
+        while (written < job.length) {
+            const ssize_t n = ::pwrite(job.fd, job.data + written,
+                                       std::size_t(job.length - written), job.offset + written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                m_error.store(errno);
+                return;
+            }
+            written += n;
+        }
+    }
+
+    const qint64 m_block;
+    const int m_slots;
+    std::vector<char> m_memory;
+    std::array<Job, maxSlots> m_jobs;
+    quint64 m_handedCount = 0; // only the copying thread touches it
+    std::atomic<quint64> m_handed{0};
+    std::atomic<quint64> m_done{0};
+    std::atomic<int> m_error{0};
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread; // last, so that it starts after the rest is made
+};
+
+RangeCopier::RangeCopier(bool writeBehind) : m_writeBehind(writeBehind)
+{}
+RangeCopier::~RangeCopier() = default;
 
 bool RangeCopier::copy(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length,
                        std::atomic<qint64> &left, const std::atomic<bool> &stop, quint32 *sum)
@@ -129,7 +272,9 @@ qint64 RangeCopier::copyChunk(int in, qint64 inOffset, int out, qint64 outOffset
 qint64 RangeCopier::copyThroughBuffer(int in, qint64 inOffset, int out, qint64 outOffset,
                                       qint64 length, quint32 *sum)
 {
-    // On a page boundary, as the kernel copies fastest.
+    if (sum && m_writeBehind)
+        return copyPipelined(in, inOffset, out, outOffset, length, sum);
+    // Through one buffer. On a page boundary, as the kernel copies fastest.
     constexpr qint64 page = 4096;
     if (m_buffer.empty())
         m_buffer.resize(bufferSize + page);
@@ -138,14 +283,7 @@ qint64 RangeCopier::copyThroughBuffer(int in, qint64 inOffset, int out, qint64 o
     qint64 done = 0;
     while (done < length) {
         const qint64 wanted = std::min<qint64>(length - done, bufferSize);
-        ssize_t got;
-        do {
-            got = ::pread(in, block, wanted, inOffset + done);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0)
-            throwLastError();
-        if (got == 0)
-            throw InOutError(EIO);
+        const qint64 got = readBlock(in, block, wanted, inOffset + done);
         if (sum)
             *sum = Crc32::update(*sum, reinterpret_cast<const unsigned char *>(block),
                                  std::size_t(got));
@@ -161,5 +299,47 @@ qint64 RangeCopier::copyThroughBuffer(int in, qint64 inOffset, int out, qint64 o
         }
         done += got;
     }
+    return done;
+}
+
+qint64 RangeCopier::readBlock(int in, char *block, qint64 wanted, qint64 offset)
+{
+    ssize_t got;
+    do {
+        got = ::pread(in, block, std::size_t(wanted), offset);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throwLastError();
+    if (got == 0)
+        throw InOutError(EIO);
+    return got;
+}
+
+qint64 RangeCopier::copyPipelined(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length,
+                                  quint32 *sum)
+{
+    if (!m_writer)
+        m_writer = std::make_unique<BlockWriter>(pipeBlock, pipeSlots);
+    BlockWriter &writer = *m_writer;
+    qint64 done = 0;
+    try {
+        while (done < length) {
+            char *const block = writer.nextBuffer();
+            const qint64 wanted = std::min<qint64>(length - done, writer.blockBytes());
+            const qint64 got = readBlock(in, block, wanted, inOffset + done);
+            *sum = Crc32::update(*sum, reinterpret_cast<const unsigned char *>(block),
+                                 std::size_t(got));
+            writer.hand(out, outOffset + done, got);
+            done += got;
+        }
+    } catch (...) {
+        // No write may still use a buffer or the descriptor once this returns.
+        try {
+            writer.finish();
+        } catch (const InOutError &) {
+        }
+        throw;
+    }
+    writer.finish();
     return done;
 }

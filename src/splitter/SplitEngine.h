@@ -59,5 +59,5 @@ private:
     std::atomic<qint64> m_left{0};
     std::atomic<int> m_written{0};
     std::atomic<bool> m_stop{false};
-    RangeCopier m_copier;
+    RangeCopier m_copier{true}; // summed blocks written behind
 };

@@ -619,13 +619,17 @@ private slots:
     void shortSource_data()
     {
         QTest::addColumn<bool>("endsInHole");
-        QTest::newRow("data at the end") << false;
-        QTest::newRow("hole at the end") << true;
+        QTest::addColumn<bool>("summed");
+        QTest::newRow("data at the end") << false << false;
+        QTest::newRow("hole at the end") << true << false;
+        QTest::newRow("data at the end, summed, written behind") << false << true;
+        QTest::newRow("hole at the end, summed, written behind") << true << true;
     }
 
     void shortSource()
     {
         QFETCH(bool, endsInHole);
+        QFETCH(bool, summed);
         QTemporaryDir dir;
         const QString source = dir.filePath("corto");
         QVERIFY(SplitterFiles::make(source, 5000));
@@ -635,9 +639,16 @@ private slots:
         FileHandle out = FileHandle::createExclusive(dir.filePath("copia"), false);
         std::atomic<qint64> left{0};
         const std::atomic<bool> stop{false};
-        RangeCopier copier;
-        QCOMPARE(errorOf([&] { copier.copy(in.fd(), 0, out.fd(), 0, 2 << 20, left, stop); }),
+        RangeCopier copier(summed);
+        quint32 sum = 0;
+        QCOMPARE(errorOf([&] {
+                     copier.copy(in.fd(), 0, out.fd(), 0, 2 << 20, left, stop,
+                                 summed ? &sum : nullptr);
+                 }),
                  QStringLiteral("(InOutError) I/O error 5"));
+        // What was read before the end was found is written whole, as read.
+        if (!endsInHole)
+            QCOMPARE(SplitterFiles::read(dir.filePath("copia")), SplitterFiles::read(source));
     }
 
     void missingSource()
