@@ -75,7 +75,7 @@ std::optional<CrcFile> CrcFile::read(const QString &path)
 {
     if (!FileCheck::entryExists(path))
         return std::nullopt;
-    FileHandle file = FileHandle::openRead(path);
+    FileHandle file = FileHandle::openReadHere(path);
     // Bounded by what is read, not by what the size claims: the file may grow meanwhile.
     bool more = file.size() > maximumSize;
     const QByteArray bytes = more ? QByteArray() : file.readAtMost(maximumSize, more);

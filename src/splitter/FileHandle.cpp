@@ -95,7 +95,12 @@ std::optional<FileHandle> FileHandle::reopenHere(const QString &path)
     if (fd < 0)
         return std::nullopt;
     FileHandle file(fd);
-    if (!S_ISREG(file.status().st_mode) || ::fcntl(fd, F_SETFL, 0) != 0)
+    // Continued only when it is plainly ours: another link to it would be written too, and the
+    // joined file takes its mode from it.
+    const struct stat status = file.status();
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid() ||
+        (status.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IWOTH)) != 0 ||
+        ::fcntl(fd, F_SETFL, 0) != 0)
         return std::nullopt;
     return file;
 }

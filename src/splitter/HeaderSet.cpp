@@ -125,7 +125,7 @@ std::optional<Header> parse(const QByteArray &bytes, QString &problem)
 
 Header read(const QString &firstPiece)
 {
-    FileHandle file = FileHandle::openRead(firstPiece);
+    FileHandle file = FileHandle::openReadHere(firstPiece);
     bool more = false;
     const QByteArray bytes = file.readAtMost(longestHeader, more);
     file.close();

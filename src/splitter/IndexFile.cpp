@@ -28,7 +28,7 @@ void IndexFile::write(const QString &path, const QList<qint64> &sizes)
 
 QStringList IndexFile::read(const QString &path)
 {
-    FileHandle file = FileHandle::openRead(path);
+    FileHandle file = FileHandle::openReadHere(path);
     // Bounded by what is read, not by what the size claims: the file may grow meanwhile.
     bool more = file.size() > maximumSize;
     const QByteArray bytes = more ? QByteArray() : file.readAtMost(maximumSize, more);

@@ -1,5 +1,6 @@
 #include "platform/portal/PortalGlobalHotKeys.h"
 
+#include "common/QuotedText.h"
 #include "platform/portal/PortalRequest.h"
 #include "platform/portal/PortalShortcuts.h"
 
@@ -134,10 +135,11 @@ bool PortalGlobalHotKeys::bind(const QHash<int, Key> &keys)
         PortalShortcuts::read(bound.results.value(QStringLiteral("shortcuts")));
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         for (const PortalShortcuts::Shortcut &shortcut : given) {
-            if (shortcut.id == shortcutId(it.key()))
-                m_triggers.insert(
-                    it.key(),
-                    shortcut.properties.value(QStringLiteral("trigger_description")).toString());
+            const QVariant trigger =
+                shortcut.properties.value(QStringLiteral("trigger_description"));
+            // Shown in the windows: a trigger is a short text, never control codes.
+            if (shortcut.id == shortcutId(it.key()) && trigger.typeId() == QMetaType::QString)
+                m_triggers.insert(it.key(), QuotedText::excerpt(trigger.toString()));
         }
     }
     setSessionNotice({});

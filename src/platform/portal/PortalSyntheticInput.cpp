@@ -190,7 +190,9 @@ bool PortalSyntheticInput::startSession(const QString &token, bool &refusedToken
         m_bus, remoteDesktop, QStringLiteral("Start"), {handle, QString()}, {}, m_limit);
     if (started.outcome != Outcome::Granted)
         return failed(started);
-    const uint granted = started.results.value(QStringLiteral("devices")).toUInt();
+    const QVariant devicesGiven = started.results.value(QStringLiteral("devices"));
+    const uint granted =
+        devicesGiven.metaType() == QMetaType::fromType<uint>() ? devicesGiven.toUInt() : 0;
     if (!(granted & pointerDevice) || !(granted & keyboardDevice) ||
         !firstStream(started.results.value(QStringLiteral("streams")), m_stream, m_streamArea) ||
         m_streamArea.isEmpty()) {
