@@ -1,6 +1,7 @@
 #include "mail/ConnectionTest.h"
 
 #include "common/KorError.h"
+#include "common/QuotedText.h"
 #include "mail/MailError.h"
 
 namespace {
@@ -42,12 +43,18 @@ public:
         } else {
             m_encrypted = true; // the connection's only note is that it went over to TLS
         }
-        for (const QByteArray &secret : std::as_const(m_secrets))
-            shown.replace(secret, Masked);
-        add(traffic, shown);
+        add(traffic, masked(shown));
     }
 
-    void note(const QString &text) { add(MailSocket::Traffic::Note, text.toUtf8()); }
+    void note(const QString &text) { add(MailSocket::Traffic::Note, masked(text.toUtf8())); }
+
+    /// `text` with the secrets out of it (an error may quote the server's reply).
+    QByteArray masked(QByteArray text) const
+    {
+        for (const QByteArray &secret : std::as_const(m_secrets))
+            text.replace(secret, Masked);
+        return text;
+    }
 
     /// Whether the connection went over to TLS (a dropped one no longer says so itself).
     bool encrypted() const { return m_encrypted; }
@@ -79,7 +86,7 @@ private:
         QString text = QString::fromUtf8(line);
         // A server's text is shown as text: control characters would garble the box.
         for (QChar &c : text) {
-            if (c.category() == QChar::Other_Control)
+            if (QuotedText::isControl(c))
                 c = QLatin1Char('?');
         }
         if (text.size() > ConnectionTest::MaxLineChars)
@@ -136,7 +143,7 @@ ConnectionTest::Result run(const Account &account, Login login)
             result.verdict =
                 (recorder.dialogue().isEmpty() ? QStringLiteral("no se ha podido conectar: ")
                                                : QStringLiteral("error: ")) +
-                errorText(error);
+                QString::fromUtf8(recorder.masked(errorText(error).toUtf8()));
             recorder.note(errorText(error));
         }
     }
